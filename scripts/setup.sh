@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs (only those missing).
+# Usage: scripts/setup.sh [run|test|bench]
+set -euo pipefail
+kind="${1:-run}"
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
+          qt6-qpa-plugins fonts-wqy-zenhei xdg-utils)
+case "$kind" in
+  test)  packages+=(libgtest-dev) ;;
+  bench) packages+=(libbenchmark-dev libproj-dev proj-bin) ;;
+esac
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]})); then
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
