@@ -1,10 +1,16 @@
+#include "app/mainwindow.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvetta"));
-    QMainWindow window;
-    window.show();
+    // The application's title: the task bar's name and the caption of message
+    // boxes without one. Set as the application name, which the display name
+    // follows, so the desktop does not append it to every window caption.
+    QApplication::setApplicationName(QStringLiteral("Orvetta"));
+    // Owns every feature window; destroying it at the end destroys them,
+    // newest first, while the application still exists.
+    TFormMain formMain;
+    formMain.show();
     return app.exec();
 }
