@@ -152,6 +152,17 @@ void TextReader::readLine(std::string& line) {
     Convert(static_cast<iconv_t>(decoder_), raw_, line, true);
 }
 
+std::size_t TextReader::estimatedLineCount() {
+    struct stat st {};
+    if (!fill() || ::fstat(fd_, &st) != 0) return 0;
+    const std::size_t seen = end_ - pos_;
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(buffer_.data() + pos_, buffer_.data() + end_, '\n')) +
+        1;
+    const std::size_t size = std::max(static_cast<std::size_t>(st.st_size), seen);
+    return lines * (size / seen) + lines * (size % seen) / seen + 1;
+}
+
 std::string TextReader::readLine() {
     std::string line;
     readLine(line);

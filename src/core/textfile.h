@@ -64,6 +64,8 @@ public:
     // The next line, UTF-8, without its line end; an empty text at the end.
     void readLine(std::string& line);
     std::string readLine();
+    // About how many lines the file has, from its size and the first block read.
+    std::size_t estimatedLineCount();
 
 private:
     bool fill();

@@ -121,6 +121,10 @@ void Grid::setRowCount(int rows) {
     clampCurrent();
 }
 
+void Grid::reserveRows(int rows) {
+    if (rows > rows_) cells_.reserve(index(0, rows));
+}
+
 void Grid::clearRows(int first, int last) {
     first = std::max(first, 0);
     last = std::min(last, rows_ - 1);

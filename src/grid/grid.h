@@ -58,6 +58,8 @@ public:
     int colCount() const { return cols_; }
     int rowCount() const { return rows_; }
     void setRowCount(int rows);
+    // Room for `rows` rows without moving the table (a hint; the row count is unchanged).
+    void reserveRows(int rows);
     bool hasFixedHeading() const { return fixedHeading_; }
     // Number of fixed rows: 1 with a fixed heading row, else 0.
     int fixedRows() const { return fixedHeading_ ? 1 : 0; }

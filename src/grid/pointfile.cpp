@@ -31,10 +31,15 @@ void CheckColumns(const std::vector<int>& columns, int colCount, int lowest) {
 
 void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& reader) {
     CheckColumns(reader.columns, grid.colCount(), 0);
-    TextReader in(path); // before the grid is touched: an unopenable file changes nothing
+    // Open and read the first block before the grid is touched: a file that
+    // cannot be opened or read changes nothing.
+    TextReader in(path);
+    const std::size_t lines = in.estimatedLineCount();
     Grid::Batch batch(grid);
     grid.clearRows(1, grid.rowCount() - 1);
     grid.setRowCount(2);
+    // One allocation for the whole file instead of a doubling table.
+    grid.reserveRows(static_cast<int>(std::min<std::size_t>(lines + 2, 1u << 30)));
     const int count = static_cast<int>(reader.columns.size());
     std::string line;
     std::vector<std::string_view> fields;

@@ -56,15 +56,19 @@ int GridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : grid_.colCount();
 }
 
+bool GridModel::holds(const QModelIndex& index) const {
+    return index.isValid() && index.row() < rowCount() && index.column() < columnCount();
+}
+
 QVariant GridModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !holds(index)) return {};
     if (role == Qt::DisplayRole) ++displayCalls_;
     const std::string_view text = grid_.cell(index.column(), index.row() + grid_.fixedRows());
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !index.isValid()) return false;
+    if (role != Qt::EditRole || !holds(index)) return false;
     grid_.setCell(index.column(), index.row() + grid_.fixedRows(),
                   value.toString().toUtf8().toStdString());
     return true;

@@ -84,6 +84,7 @@ private:
     void cellsChanged(int firstCol, int firstRow, int lastCol, int lastRow) override;
     void currentRowChanged(int row) override;
 
+    bool holds(const QModelIndex& index) const;
     void begin(bool insert, int first, int last);
     void end();
 

@@ -90,14 +90,18 @@ TEST_F(PointFileTest, ImportEdgeCases) {
 TEST_F(PointFileTest, UnopenableFileLeavesTheGridAsItWas) {
     Grid g = GridWith({{"A", "1", "2"}, {"B", "3", "4"}}, 3);
     g.setRow(1);
-    try {
-        ReadPointFile(dir.path("missing.txt"), g, kGaussPointReader);
-        FAIL();
-    } catch (const FileError& e) {
-        EXPECT_STREQ(e.what(), "File not found");
+    std::filesystem::create_directory(dir.path("folder"));
+    for (const auto& [name, error] :
+         {std::pair{"missing.txt", "File not found"}, std::pair{"folder", "I/O error 21"}}) {
+        try {
+            ReadPointFile(dir.path(name), g, kGaussPointReader);
+            FAIL();
+        } catch (const FileError& e) {
+            EXPECT_STREQ(e.what(), error);
+        }
+        EXPECT_EQ(DataRows(g), (Rows{{"A", "1", "2"}, {"B", "3", "4"}}));
+        EXPECT_EQ(g.row(), 1);
     }
-    EXPECT_EQ(DataRows(g), (Rows{{"A", "1", "2"}, {"B", "3", "4"}}));
-    EXPECT_EQ(g.row(), 1);
 }
 
 TEST_F(PointFileTest, ChineseNamesAreGbkWithCrLfAndReadBack) {
