@@ -1,0 +1,252 @@
+#include "core/textfile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <iconv.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kReadChunk = 1 << 20;
+constexpr std::size_t kWriteChunk = 1 << 20;
+constexpr char kEndOfFile = '\x1a';
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
+
+bool IsAscii(std::string_view s) {
+    unsigned char any = 0;
+    for (const char c : s)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+iconv_t OpenConverter(const char* to, const char* from) {
+    iconv_t cd = iconv_open(to, from);
+    // glibc always ships GBK; without it no text file could be handled at all.
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw FileError::io(errno);
+    return cd;
+}
+
+// Converts `in` through cd, appending to out. An invalid or unconvertible
+// input sequence becomes U+FFFD (one input byte skipped) when replaceInvalid,
+// otherwise the conversion stops and false is returned.
+bool Convert(iconv_t cd, std::string_view in, std::string& out, bool replaceInvalid) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    while (srcLeft > 0) {
+        const std::size_t done = out.size();
+        out.resize(done + srcLeft * 3 + 8);
+        char* dst = out.data() + done;
+        std::size_t dstLeft = out.size() - done;
+        const std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        const int err = errno;
+        out.resize(out.size() - dstLeft);
+        if (rc != static_cast<std::size_t>(-1)) break;
+        if (err == E2BIG) continue;
+        if (!replaceInvalid) return false;
+        out += kReplacement; // EILSEQ or an incomplete character at the end
+        ++src;
+        --srcLeft;
+    }
+    return true;
+}
+
+[[noreturn]] void ThrowIo() {
+    throw FileError::fromErrno(errno);
+}
+
+} // namespace
+
+UnencodableTextError::UnencodableTextError(long long line)
+    : SaveRefusedError("第" + std::to_string(line) + "行含有GBK编码以外的字符,无法保存。"),
+      line_(line) {}
+
+std::string DecodeGbk(std::string_view bytes) {
+    if (IsAscii(bytes)) return std::string(bytes);
+    iconv_t cd = OpenConverter("UTF-8", "GBK");
+    std::string out;
+    Convert(cd, bytes, out, true);
+    iconv_close(cd);
+    return out;
+}
+
+std::string EncodeGbk(std::string_view utf8) {
+    if (IsAscii(utf8)) return std::string(utf8);
+    iconv_t cd = OpenConverter("GBK", "UTF-8");
+    std::string out;
+    const bool ok = Convert(cd, utf8, out, false);
+    iconv_close(cd);
+    if (!ok) throw UnencodableTextError(0);
+    return out;
+}
+
+// ---------------------------------------------------------------- reading
+
+TextReader::TextReader(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) ThrowIo();
+    buffer_.resize(kReadChunk);
+}
+
+TextReader::~TextReader() {
+    if (decoder_) iconv_close(static_cast<iconv_t>(decoder_));
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool TextReader::fill() {
+    if (pos_ < end_) return true;
+    if (ended_) return false;
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw FileError::io(errno);
+        pos_ = 0;
+        end_ = static_cast<std::size_t>(n);
+        if (n == 0) ended_ = true;
+        return n > 0;
+    }
+}
+
+bool TextReader::atEnd() {
+    if (!fill()) return true;
+    if (buffer_[pos_] == kEndOfFile) {
+        ended_ = true;
+        pos_ = end_;
+        return true;
+    }
+    return false;
+}
+
+void TextReader::readLine(std::string& line) {
+    raw_.clear();
+    while (fill()) {
+        const char* begin = buffer_.data() + pos_;
+        const std::size_t avail = end_ - pos_;
+        const char* lf = static_cast<const char*>(std::memchr(begin, '\n', avail));
+        const std::size_t upTo = lf ? static_cast<std::size_t>(lf - begin) : avail;
+        const char* eof = static_cast<const char*>(std::memchr(begin, kEndOfFile, upTo));
+        if (eof) {
+            raw_.append(begin, static_cast<std::size_t>(eof - begin));
+            ended_ = true;
+            pos_ = end_;
+            break;
+        }
+        raw_.append(begin, upTo);
+        pos_ += upTo;
+        if (lf) {
+            ++pos_;
+            break;
+        }
+    }
+    if (raw_.find('\r') != std::string::npos) std::erase(raw_, '\r');
+    line.clear();
+    if (IsAscii(raw_)) {
+        line.append(raw_);
+        return;
+    }
+    if (!decoder_) decoder_ = OpenConverter("UTF-8", "GBK");
+    Convert(static_cast<iconv_t>(decoder_), raw_, line, true);
+}
+
+std::size_t TextReader::estimatedLineCount() {
+    struct stat st {};
+    if (!fill() || ::fstat(fd_, &st) != 0) return 0;
+    const std::size_t seen = end_ - pos_;
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(buffer_.data() + pos_, buffer_.data() + end_, '\n')) +
+        1;
+    const std::size_t size = std::max(static_cast<std::size_t>(st.st_size), seen);
+    return lines * (size / seen) + lines * (size % seen) / seen + 1;
+}
+
+std::string TextReader::readLine() {
+    std::string line;
+    readLine(line);
+    return line;
+}
+
+// ---------------------------------------------------------------- writing
+
+TextWriter::TextWriter(const std::string& path) : target_(path) {
+    // Write through a link to the file it points to, so the link stays a link.
+    struct stat st {};
+    if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(target_.c_str(), nullptr)) {
+            target_ = real;
+            ::free(real);
+        }
+    }
+    const std::size_t slash = target_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    temp_ = (slash == std::string::npos ? std::string() : folder) + "." + base + ".XXXXXX";
+    fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+    if (fd_ < 0) ThrowIo();
+    mode_t mode = 0;
+    if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd_, mode);
+    buffer_.reserve(kWriteChunk + 4096);
+}
+
+TextWriter::~TextWriter() {
+    if (encoder_) iconv_close(static_cast<iconv_t>(encoder_));
+    if (!committed_) discard();
+}
+
+void TextWriter::discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    ::unlink(temp_.c_str());
+}
+
+void TextWriter::write(std::string_view text) {
+    if (IsAscii(text)) {
+        buffer_.append(text);
+    } else {
+        if (!encoder_) encoder_ = OpenConverter("GBK", "UTF-8");
+        const std::size_t before = buffer_.size();
+        if (!Convert(static_cast<iconv_t>(encoder_), text, buffer_, false)) {
+            buffer_.resize(before);
+            throw UnencodableTextError(line_);
+        }
+    }
+    if (buffer_.size() >= kWriteChunk) flush();
+}
+
+void TextWriter::endLine() {
+    buffer_ += "\r\n";
+    ++line_;
+    if (buffer_.size() >= kWriteChunk) flush();
+}
+
+void TextWriter::flush() {
+    const char* p = buffer_.data();
+    std::size_t left = buffer_.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw FileError::io(errno);
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    buffer_.clear();
+}
+
+void TextWriter::commit() {
+    flush();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) throw FileError::io(errno);
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) throw FileError::io(errno);
+    committed_ = true;
+}

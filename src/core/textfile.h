@@ -1,0 +1,114 @@
+#pragma once
+// TextFileRules: how every text file of the programs is read and written.
+//
+// On disk a text file is GBK (code page 936) with CR LF line ends; in memory
+// every text is UTF-8. Formats join their fields with "," (no quoting).
+//
+// Reading (TextReader):
+//   TextReader in(path);             // throws FileError: "File not found", "I/O error %d"
+//   std::string line;
+//   while (!in.atEnd()) { in.readLine(line); ... }
+// - a line is the text up to the next LF, which is consumed; every CR in it is
+//   dropped (CR LF and LF both end lines, a lone CR does not);
+// - a byte 0x1A ends the line and the file; atEnd() is also true right before it;
+// - bytes that are not GBK decode to U+FFFD; pure-ASCII lines are copied as they are;
+// - any input is read to its end without a crash or a hang.
+//
+// Writing (TextWriter):
+//   TextWriter out(path);            // creates a temporary file beside path
+//   out.write("P1"); out.write(","); out.endLine();   // or out.writeLine("P1,1,2")
+//   out.commit();                    // renames the temporary file over path
+// - lines end with CR LF;
+// - a save never damages the file it replaces: until commit() succeeds the
+//   target is untouched, and a writer destroyed without commit() (an error on
+//   the way) removes its temporary file; the target keeps its permissions;
+// - a character that GBK cannot hold is refused (UnencodableTextError, a
+//   SaveRefusedError) instead of being written as "?": nothing is lost silently.
+#include "core/errors.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// A save that would lose or corrupt data; nothing has been written.
+class SaveRefusedError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// Text that GBK cannot encode (or that is not UTF-8). `line` is the 1-based
+// line of the file being written.
+class UnencodableTextError : public SaveRefusedError {
+public:
+    explicit UnencodableTextError(long long line);
+    long long line() const { return line_; }
+
+private:
+    long long line_;
+};
+
+// GBK bytes -> UTF-8; a byte that does not start a valid GBK character becomes U+FFFD.
+std::string DecodeGbk(std::string_view bytes);
+// UTF-8 -> GBK bytes; throws UnencodableTextError (line 0) for text GBK cannot hold.
+std::string EncodeGbk(std::string_view utf8);
+
+class TextReader {
+public:
+    explicit TextReader(const std::string& path);
+    ~TextReader();
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+
+    // True at the end of the file or at a byte 0x1A.
+    bool atEnd();
+    // The next line, UTF-8, without its line end; an empty text at the end.
+    void readLine(std::string& line);
+    std::string readLine();
+    // About how many lines the file has, from its size and the first block read.
+    std::size_t estimatedLineCount();
+
+private:
+    bool fill();
+
+    int fd_ = -1;
+    bool ended_ = false;
+    std::string buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    std::string raw_;
+    void* decoder_ = nullptr; // iconv_t, opened on the first non-ASCII line
+};
+
+class TextWriter {
+public:
+    explicit TextWriter(const std::string& path);
+    ~TextWriter();
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+
+    // Appends UTF-8 text to the current line.
+    void write(std::string_view text);
+    // Ends the current line with CR LF.
+    void endLine();
+    void writeLine(std::string_view text) {
+        write(text);
+        endLine();
+    }
+    // Writes out, closes and renames the file over the target.
+    void commit();
+
+    // 1-based number of the line being written.
+    long long lineNumber() const { return line_; }
+
+private:
+    void flush();
+    void discard();
+
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+    bool committed_ = false;
+    long long line_ = 1;
+    std::string buffer_;
+    void* encoder_ = nullptr; // iconv_t, opened on the first non-ASCII text
+};

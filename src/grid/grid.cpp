@@ -1,0 +1,181 @@
+#include "grid/grid.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+// The pool is compacted once more than half of it (and at least this much) is garbage.
+constexpr std::size_t kCompactGarbage = 1 << 16;
+} // namespace
+
+Grid::Grid(int colCount, int rowCount, bool fixedHeading)
+    : cols_(std::max(colCount, 1)), rows_(std::max(rowCount, 1)), fixedHeading_(fixedHeading),
+      current_(fixedRows()) {
+    cells_.resize(index(0, rows_));
+    clampCurrent();
+}
+
+Grid::Grid(const Grid& other)
+    : cols_(other.cols_), rows_(other.rows_), fixedHeading_(other.fixedHeading_),
+      current_(other.current_), cells_(other.cells_), pool_(other.pool_),
+      poolGarbage_(other.poolGarbage_) {}
+
+void Grid::check(int col, int row) const {
+    if (col < 0 || col >= cols_ || row < 0 || row >= rows_)
+        throw std::out_of_range("Grid index out of range");
+}
+
+std::string_view Grid::text(const Cell& c) const {
+    if (c.bytes[0] != kPooled) return {reinterpret_cast<const char*>(c.bytes + 1), c.bytes[0]};
+    std::uint32_t size = 0;
+    std::uint64_t offset = 0;
+    std::memcpy(&size, c.bytes + 4, sizeof size);
+    std::memcpy(&offset, c.bytes + 8, sizeof offset);
+    return {pool_.data() + offset, size};
+}
+
+void Grid::release(const Cell& c) {
+    if (c.bytes[0] != kPooled) return;
+    std::uint32_t size = 0;
+    std::memcpy(&size, c.bytes + 4, sizeof size);
+    poolGarbage_ += size;
+}
+
+void Grid::releaseRange(std::size_t first, std::size_t last) {
+    if (pool_.empty()) return;
+    for (std::size_t i = first; i < last; ++i)
+        release(cells_[i]);
+}
+
+void Grid::store(Cell& c, std::string_view text) {
+    const std::less<const char*> before;
+    if (!pool_.empty() && !before(text.data(), pool_.data()) &&
+        before(text.data(), pool_.data() + pool_.size())) {
+        const std::string copy(text); // the pool may move while it grows
+        store(c, copy);
+        return;
+    }
+    release(c);
+    if (text.size() <= kInline) {
+        std::memmove(c.bytes + 1, text.data(), text.size());
+        c.bytes[0] = static_cast<unsigned char>(text.size());
+        return;
+    }
+    const std::uint32_t size = static_cast<std::uint32_t>(text.size());
+    const std::uint64_t offset = pool_.size();
+    pool_.append(text);
+    c.bytes[0] = kPooled;
+    std::memcpy(c.bytes + 4, &size, sizeof size);
+    std::memcpy(c.bytes + 8, &offset, sizeof offset);
+}
+
+void Grid::compactPool() {
+    if (poolGarbage_ < kCompactGarbage || poolGarbage_ * 2 < pool_.size()) return;
+    std::string fresh;
+    fresh.reserve(pool_.size() - poolGarbage_);
+    for (Cell& c : cells_) {
+        if (c.bytes[0] != kPooled) continue;
+        const std::string_view t = text(c);
+        const std::uint64_t offset = fresh.size();
+        fresh.append(t);
+        std::memcpy(c.bytes + 8, &offset, sizeof offset);
+    }
+    pool_.swap(fresh);
+    poolGarbage_ = 0;
+}
+
+std::string_view Grid::cell(int col, int row) const {
+    check(col, row);
+    return text(cells_[index(col, row)]);
+}
+
+void Grid::setCell(int col, int row, std::string_view text) {
+    check(col, row);
+    store(cells_[index(col, row)], text);
+    compactPool();
+    if (!quiet()) listener_->cellsChanged(col, row, col, row);
+}
+
+void Grid::setRowCount(int rows) {
+    rows = std::max(rows, 1);
+    if (rows == rows_) return;
+    const int old = rows_;
+    if (rows > old) {
+        if (!quiet()) listener_->rowsAboutToBeInserted(old, rows - 1);
+        cells_.resize(index(0, rows));
+        rows_ = rows;
+        if (!quiet()) listener_->rowsInserted(old, rows - 1);
+        return;
+    }
+    if (!quiet()) listener_->rowsAboutToBeRemoved(rows, old - 1);
+    releaseRange(index(0, rows), cells_.size());
+    cells_.resize(index(0, rows));
+    // Give back the memory of a large table that was cut down (an import, then a clear).
+    if (cells_.capacity() > (1u << 20) && cells_.capacity() > 4 * cells_.size())
+        cells_.shrink_to_fit();
+    rows_ = rows;
+    compactPool();
+    if (!quiet()) listener_->rowsRemoved(rows, old - 1);
+    clampCurrent();
+}
+
+void Grid::reserveRows(int rows) {
+    if (rows > rows_) cells_.reserve(index(0, rows));
+}
+
+void Grid::clearRows(int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, rows_ - 1);
+    if (first > last) return;
+    releaseRange(index(0, first), index(0, last + 1));
+    std::fill(cells_.begin() + static_cast<std::ptrdiff_t>(index(0, first)),
+              cells_.begin() + static_cast<std::ptrdiff_t>(index(0, last + 1)), Cell{});
+    compactPool();
+    if (!quiet()) listener_->cellsChanged(0, first, cols_ - 1, last);
+}
+
+void Grid::insertRow(int row) {
+    if (row < 0 || row > rows_) throw std::out_of_range("Grid index out of range");
+    if (!quiet()) listener_->rowsAboutToBeInserted(row, row);
+    cells_.insert(cells_.begin() + static_cast<std::ptrdiff_t>(index(0, row)),
+                  static_cast<std::size_t>(cols_), Cell{});
+    ++rows_;
+    if (!quiet()) listener_->rowsInserted(row, row);
+}
+
+void Grid::removeRow(int row) {
+    check(0, row);
+    if (rows_ == 1) {
+        clearRows(0, 0);
+        return;
+    }
+    if (!quiet()) listener_->rowsAboutToBeRemoved(row, row);
+    const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(index(0, row));
+    releaseRange(index(0, row), index(0, row + 1));
+    cells_.erase(first, first + cols_);
+    --rows_;
+    compactPool();
+    if (!quiet()) listener_->rowsRemoved(row, row);
+    clampCurrent();
+}
+
+void Grid::setRow(int row) {
+    const int clamped = std::clamp(row, fixedRows(), std::max(fixedRows(), rows_ - 1));
+    if (clamped == current_) return;
+    current_ = clamped;
+    if (!quiet()) listener_->currentRowChanged(current_);
+}
+
+void Grid::clampCurrent() {
+    setRow(current_);
+}
+
+Grid::Batch::Batch(Grid& grid) : grid_(grid) {
+    if (grid_.batchDepth_++ == 0 && grid_.listener_) grid_.listener_->gridAboutToReset();
+}
+
+Grid::Batch::~Batch() {
+    if (--grid_.batchDepth_ == 0 && grid_.listener_) grid_.listener_->gridReset();
+}

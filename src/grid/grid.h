@@ -1,0 +1,124 @@
+#pragma once
+// Grid: the cell texts of one string grid, without Qt. StringGrid (ui/) shows
+// one; computations, row commands and point files work on it directly.
+//
+//   Grid g(3);                          // 3 columns, 2 rows: heading row 0 and one empty data row
+//   g.setCell(0, 0, "点号");             // column first, as the designer's grids: cell(col, row)
+//   g.setRowCount(g.rowCount() + 1);    // new rows are empty; shrinking drops rows
+//   long double x = StrToNum(g.cell(1, r));
+//
+// - Texts are UTF-8. cell() returns a view that stays valid until the grid next
+//   changes (copy it into a std::string to keep it longer).
+// - Row 0 holds the headings. With a fixed heading row (the default) StringGrid
+//   shows it as the table's header and the current row is never 0; without one
+//   (the AutoCAD point list) row 0 is shown and selectable like any other row.
+// - rowCount() is at least 1; setRowCount() below 1 gives 1.
+// - row()/setRow(r): the current row, kept within [fixedRows(), rowCount() - 1]
+//   (it reads fixedRows() when a fixed-heading grid has no data row).
+// - cell()/setCell() outside the grid throw std::out_of_range.
+// - Storage: one flat array of 16-byte cells, row after row; a text of up to 15
+//   bytes lives in its cell, longer ones in one shared byte pool. No object per
+//   cell; adding rows one at a time is amortized O(1) (geometric growth).
+//
+// Change notification: one GridListener (the Qt model of StringGrid) hears of
+// every change as it happens. Inside a Grid::Batch nothing is reported one by
+// one; the listener gets a single reset around the whole batch. Wrap every loop
+// that writes many cells or rows in one:
+//   { Grid::Batch batch(g); for (int r = 1; r < n; ++r) g.setCell(0, r, ...); }
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class GridListener {
+public:
+    // A batch begins / ends (the model resets around it).
+    virtual void gridAboutToReset() = 0;
+    virtual void gridReset() = 0;
+    // Rows first..last (grid rows, inclusive) are inserted / removed.
+    virtual void rowsAboutToBeInserted(int first, int last) = 0;
+    virtual void rowsInserted(int first, int last) = 0;
+    virtual void rowsAboutToBeRemoved(int first, int last) = 0;
+    virtual void rowsRemoved(int first, int last) = 0;
+    // The texts of the cells in the rectangle changed.
+    virtual void cellsChanged(int firstCol, int firstRow, int lastCol, int lastRow) = 0;
+    virtual void currentRowChanged(int row) = 0;
+
+protected:
+    ~GridListener() = default;
+};
+
+class Grid {
+public:
+    explicit Grid(int colCount, int rowCount = 2, bool fixedHeading = true);
+    // A copy has the texts, the row count and the current row, but no listener.
+    Grid(const Grid& other);
+    Grid& operator=(const Grid&) = delete;
+
+    int colCount() const { return cols_; }
+    int rowCount() const { return rows_; }
+    void setRowCount(int rows);
+    // Room for `rows` rows without moving the table (a hint; the row count is unchanged).
+    void reserveRows(int rows);
+    bool hasFixedHeading() const { return fixedHeading_; }
+    // Number of fixed rows: 1 with a fixed heading row, else 0.
+    int fixedRows() const { return fixedHeading_ ? 1 : 0; }
+
+    std::string_view cell(int col, int row) const;
+    void setCell(int col, int row, std::string_view text);
+
+    // Empties every cell of rows first..last (clamped to the grid).
+    void clearRows(int first, int last);
+    // An empty row at `row` (0 <= row <= rowCount()); the rows from it down move one down.
+    void insertRow(int row);
+    // Removes `row`; the rows below it move one up. The last remaining row is emptied instead.
+    void removeRow(int row);
+
+    int row() const { return current_; }
+    void setRow(int row);
+
+    void setListener(GridListener* listener) { listener_ = listener; }
+
+    class Batch {
+    public:
+        explicit Batch(Grid& grid);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Grid& grid_;
+    };
+
+private:
+    // 16 bytes. bytes[0] <= 15: the text is inline in bytes[1..]; bytes[0] ==
+    // kPooled: the length is in bytes[4..7] and the pool offset in bytes[8..15].
+    struct Cell {
+        unsigned char bytes[16];
+    };
+    static constexpr unsigned char kPooled = 0xFF;
+    static constexpr std::size_t kInline = 15;
+
+    std::size_t index(int col, int row) const {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) +
+               static_cast<std::size_t>(col);
+    }
+    void check(int col, int row) const;
+    std::string_view text(const Cell& c) const;
+    void release(const Cell& c);
+    void releaseRange(std::size_t first, std::size_t last);
+    void store(Cell& c, std::string_view text);
+    void compactPool();
+    void clampCurrent();
+    bool quiet() const { return !listener_ || batchDepth_ > 0; }
+
+    int cols_;
+    int rows_;
+    bool fixedHeading_;
+    int current_;
+    std::vector<Cell> cells_;
+    std::string pool_;
+    std::size_t poolGarbage_ = 0;
+    GridListener* listener_ = nullptr;
+    int batchDepth_ = 0;
+};

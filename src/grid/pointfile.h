@@ -1,0 +1,93 @@
+#pragma once
+// PointFile: a grid's data rows as a comma-separated text file (TextFileRules,
+// core/textfile.h): no heading line, one line per data row 1 .. last, the cell
+// texts as they stand joined by ",". Readers and writers are data: a window
+// passes one of the constants below, or declares its own spec the same way.
+//
+//   ReadPointFile(path, StringGrid1->grid(), kGaussPointReader);   // "文件导入"
+//   WritePointFile(path, StringGrid2->grid(), kGaussPointWriter);  // "数据另存"
+//
+// Reading: the file is opened first (FileError "File not found" / "I/O error %d"
+// leaves the grid as it was); then every data row is emptied (all columns), the
+// row count becomes 2 and each line, until the end of the file, fills the next
+// row from row 1: SplitFields(line, columns.size(), fill), field i into column
+// columns[i], as it is (no trimming, no number check). The row count follows
+// the last filled row; the last row becomes current. An empty file leaves one
+// empty data row; an empty line gives a row of "" and then the fill.
+//
+// Writing: one line per data row 1 .. last: prefix, the texts of `columns`
+// (-1 writes an empty field; trimmed of leading and trailing blanks when
+// trimCells) joined by ",", suffix. The save is refused (SaveRefusedError,
+// nothing written, the old file kept) when a written cell holds "," (it would
+// read back as extra fields) or a character GBK cannot hold; the message names
+// the row and the column: "第3行第2列含有逗号,无法保存。".
+#include "grid/grid.h"
+
+#include <string>
+#include <vector>
+
+struct PointFileReader {
+    const char* windows = "";      // which windows, for reading the table
+    const char* grid = "";         // the designer's grid it fills
+    std::vector<int> columns = {}; // target column of each field (as many fields as columns)
+    const char* fill = "0";        // text of a missing field
+};
+
+struct PointFileWriter {
+    const char* windows = "";
+    const char* grid = "";         // the designer's grid it writes
+    std::vector<int> columns = {}; // source column of each field; -1 an empty field
+    bool trimCells = false;
+    const char* prefix = ""; // written before / after the fields of each line
+    const char* suffix = "";
+};
+
+void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& reader);
+void WritePointFile(const std::string& path, const Grid& grid, const PointFileWriter& writer);
+
+// Readers.
+inline const PointFileReader kGaussPointReader{.windows =
+                                                   "Gauss forward, Gauss inverse, zone change",
+                                               .grid = "StringGrid1",
+                                               .columns = {0, 1, 2}};
+inline const PointFileReader kCompensationSurfacePointReader{
+    .windows = "compensation surface", .grid = "StringGrid1", .columns = {0, 1, 2}};
+inline const PointFileReader kBetweenEllipsoidPointReader{
+    .windows = "plane->plane, geodetic->plane, plane->geodetic, geodetic->geodetic",
+    .grid = "StringGrid1",
+    .columns = {0, 1, 2, 3}};
+// The file's column order chosen in the window: "点号,X,Y,H" or "点号,Y,X,H".
+inline const PointFileReader kTwoPointReader{.windows = "two-point plane transformation",
+                                             .grid = "StringGrid1",
+                                             .columns = {0, 1, 2, 3},
+                                             .fill = ""};
+inline const PointFileReader kTwoPointReaderSwapped{
+    .windows = "two-point plane transformation, Y before X",
+    .grid = "StringGrid1",
+    .columns = {0, 2, 1, 3},
+    .fill = ""};
+inline const PointFileReader kPlaneSimilarityPointReader{
+    .windows = "plane similarity", .grid = "StringGrid2", .columns = {0, 1, 2, 3}};
+inline const PointFileReader kPowerLinePointReader{
+    .windows = "power-line table", .grid = "StringGrid1", .columns = {0, 1, 2, 5}};
+
+// Writers.
+inline const PointFileWriter kGaussPointWriter{.windows =
+                                                   "Gauss forward, Gauss inverse, zone change",
+                                               .grid = "StringGrid2",
+                                               .columns = {0, 1, 2}};
+inline const PointFileWriter kCompensationSurfacePointWriter{
+    .windows = "compensation surface", .grid = "StringGrid2", .columns = {0, 1, 2}};
+inline const PointFileWriter kBetweenEllipsoidPointWriter{
+    .windows = "plane->plane, geodetic->plane, geodetic->geodetic",
+    .grid = "StringGrid2",
+    .columns = {0, 1, 2, 3}};
+// Name, B, L: no height.
+inline const PointFileWriter kPlaneToGeodeticPointWriter{
+    .windows = "plane->geodetic", .grid = "StringGrid2", .columns = {0, 1, 2}};
+inline const PointFileWriter kTwoPointWriter{
+    .windows = "two-point plane transformation", .grid = "StringGrid2", .columns = {0, 1, 2, 3}};
+inline const PointFileWriter kPlaneSimilarityPointWriter{
+    .windows = "plane similarity", .grid = "StringGrid3", .columns = {0, 1, 2, 3}};
+inline const PointFileWriter kAutoCadPointWriter{
+    .windows = "AutoCAD points", .grid = "StringGrid1", .columns = {0, 1, 2, 3}, .trimCells = true};

@@ -1,0 +1,60 @@
+#pragma once
+// The file dialogs of the windows as FileDialogKind constants, the overwrite
+// question, and the import and save of point files through them.
+//
+//   ImportPointFile(this, StringGrid1->grid(), kGaussPointReader);   // "文件导入"
+//   SavePointFile(this, StringGrid2->grid(), kGaussPointWriter);     // "数据另存"
+//   const QString name = ChooseSaveFile(this, kSaveWordReport);      // any other save
+//   if (name.isEmpty()) return;                                      // cancelled, or No
+//
+// Every save asks OverwritePrompt once (the save dialog never asks itself).
+// ImportPointFile and SavePointFile run inside Guarded (ui/errorwrapper.h):
+// an error (FileError, a refused save) is shown in the error box and they
+// return an empty name; a cancelled dialog or No also returns an empty name
+// and changes nothing.
+#include "grid/pointfile.h"
+#include "ui/dialogs.h"
+
+#include <string>
+
+class QWidget;
+
+// Open dialog of every import of Karbonel.
+inline const FileDialogKind kOpenDataFile{QStringLiteral("Text files (*.txt)|*.txt"),
+                                          QStringLiteral("打开坐标数据文件"), QString()};
+// Save dialog of every text save of Karbonel.
+inline const FileDialogKind kSaveDataFile{QStringLiteral("Text files (*.txt)|*.txt"),
+                                          QStringLiteral("坐标数据另存为..."),
+                                          QStringLiteral("txt")};
+inline const FileDialogKind kSaveWordReport{QStringLiteral("Word files (*.docx)|*.docx"),
+                                            QStringLiteral("生成的Word文件..."),
+                                            QStringLiteral("docx")};
+inline const FileDialogKind kSaveCassFile{QStringLiteral("Text files (*.dat)|*.dat"),
+                                          QStringLiteral("另存为cass50坐标数据文件..."),
+                                          QStringLiteral("dat")};
+inline const FileDialogKind kSaveExcelTable{QStringLiteral("Text files (*.xlsx)|*.xlsx"),
+                                            QStringLiteral("坐标数据另存为..."),
+                                            QStringLiteral("xlsx")};
+inline const FileDialogKind kSaveStakeoutFile{QStringLiteral("Text files (*.ptb]|*.ptb"),
+                                              QStringLiteral("坐标数据另存为..."),
+                                              QStringLiteral("ptb")};
+// Open and save of Pellicor.
+inline const FileDialogKind kPellicorFile{QStringLiteral("txtFile|*.txt"), QString(),
+                                          QStringLiteral(".txt")};
+
+// The file name as the C library wants it.
+std::string LocalPath(const QString& fileName);
+
+// When the file exists: "文件已存在,覆盖吗?" (information, Yes/No). True to go on.
+bool OverwritePrompt(QWidget* parent, const QString& fileName);
+
+// The save dialog, then OverwritePrompt: the file to write, or empty to stop.
+QString ChooseSaveFile(QWidget* parent, const FileDialogKind& kind);
+
+// Open dialog, then ReadPointFile. The file read, or empty.
+QString ImportPointFile(QWidget* parent, Grid& grid, const PointFileReader& reader,
+                        const FileDialogKind& kind = kOpenDataFile);
+
+// Save dialog, OverwritePrompt, then WritePointFile. The file written, or empty.
+QString SavePointFile(QWidget* parent, const Grid& grid, const PointFileWriter& writer,
+                      const FileDialogKind& kind = kSaveDataFile);

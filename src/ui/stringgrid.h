@@ -1,0 +1,130 @@
+#pragma once
+// StringGrid: the string grid of the windows, a QTableView over GridModel over
+// a Grid (grid/grid.h) that the widget owns. One widget for every grid; no
+// object per cell, the view asks only for the cells it shows, so a grid takes
+// a million rows.
+//
+//   StringGrid1 = new StringGrid({.name = "StringGrid1",
+//                                 .columns = {{"点号", 40}, {"纬度B(dms)", 100}, {"经度L(dms)",
+//                                 100}}},
+//                                this);
+//   StringGrid1->setCell(1, 1, "33.3026");  // designer order: cell(col, row), row 0 = headings
+//   Grid& g = StringGrid1->grid();          // computations, row commands and point files use this
+//
+// - Row 0 holds the headings (written from spec.columns). With a fixed heading
+//   row it is shown as the table's horizontal header, so the view's rows are
+//   the grid rows 1..n; without one (spec.fixedHeading = false, the AutoCAD
+//   point list) there is no header and row 0 is an ordinary, selectable row.
+// - Editable grids keep the cell editor open on the current cell (it opens
+//   whenever the current cell changes), and every keystroke goes into the cell
+//   at once, so a command run from a toolbar reads what is typed; Tab moves
+//   between cells. Range selection; rows of a fixed height (uniform, so the view
+//   never measures rows); column widths from the spec, resizable by the user.
+// - readOnly: output grids, the user cannot edit (programs still can).
+// - The current row of the Grid (row()/setRow()) and the view's current cell
+//   are kept the same both ways.
+#include "grid/grid.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QTableView>
+
+#include <cstdint>
+#include <vector>
+
+struct GridColumn {
+    QString heading = {};
+    int width = 64;
+};
+
+struct StringGridSpec {
+    QString name = {};                    // objectName: the designer's name ("StringGrid1")
+    std::vector<GridColumn> columns = {}; // headings (row 0) and widths
+    int rowCount = 2;                     // initial rows, the heading row included
+    bool fixedHeading = true;
+    bool readOnly = false;
+    int rowHeight = 20;
+    bool rowSelect = false; // whole-row selection
+};
+
+// The Qt model over a Grid; model row m is grid row m + grid.fixedRows().
+class GridModel : public QAbstractTableModel, private GridListener {
+    Q_OBJECT
+public:
+    GridModel(Grid& grid, QObject* parent = nullptr);
+    ~GridModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    void setEditable(bool editable) { editable_ = editable; }
+    bool isEditable() const { return editable_; }
+    // True while the grid's rows are being inserted, removed or reset.
+    bool changing() const { return changing_ > 0; }
+    // How often the view asked for a cell's display text (the visible-cells check).
+    std::uint64_t displayCalls() const { return displayCalls_; }
+    void resetDisplayCalls() { displayCalls_ = 0; }
+
+signals:
+    // After rows were inserted or removed or the model was reset.
+    void structureChanged();
+    void gridCurrentRowChanged(int row);
+
+private:
+    void gridAboutToReset() override;
+    void gridReset() override;
+    void rowsAboutToBeInserted(int first, int last) override;
+    void rowsInserted(int first, int last) override;
+    void rowsAboutToBeRemoved(int first, int last) override;
+    void rowsRemoved(int first, int last) override;
+    void cellsChanged(int firstCol, int firstRow, int lastCol, int lastRow) override;
+    void currentRowChanged(int row) override;
+
+    bool holds(const QModelIndex& index) const;
+    void begin(bool insert, int first, int last);
+    void end();
+
+    Grid& grid_;
+    bool editable_ = true;
+    int changing_ = 0;
+    std::vector<int> pending_; // what end() closes: 0 reset, 1 insert, 2 remove
+    mutable std::uint64_t displayCalls_ = 0;
+};
+
+class StringGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit StringGrid(const StringGridSpec& spec, QWidget* parent = nullptr);
+
+    Grid& grid() { return grid_; }
+    const Grid& grid() const { return grid_; }
+    GridModel* gridModel() const { return model_; }
+
+    // Designer-order access.
+    QString cell(int col, int row) const;
+    void setCell(int col, int row, const QString& text);
+    int rowCount() const { return grid_.rowCount(); }
+    void setRowCount(int rows) { grid_.setRowCount(rows); }
+    int colCount() const { return grid_.colCount(); }
+    int row() const { return grid_.row(); }
+    void setRow(int row) { grid_.setRow(row); }
+
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return !model_->isEditable(); }
+    void setDefaultRowHeight(int height);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void syncCurrent();
+
+    Grid grid_;
+    GridModel* model_;
+    bool rowSelect_ = false;
+    int lastColumn_ = 0;
+};

@@ -1,0 +1,226 @@
+#include "core/textfile.h"
+
+#include "../support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> ReadAllLines(const std::string& path) {
+    TextReader in(path);
+    std::vector<std::string> lines;
+    while (!in.atEnd())
+        lines.push_back(in.readLine());
+    return lines;
+}
+
+bool IsValidUtf8(const std::string& s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : 3;
+        if (c >= 0x80 && ((c >> 6) == 2 || c >= 0xF8)) return false;
+        if (i + extra >= s.size() && extra > 0) return false;
+        for (std::size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+const std::string kFffd = "\xEF\xBF\xBD";
+
+} // namespace
+
+TEST(TextReader, LineRules) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"A", {"A"}},
+        {"A\r\nB\r\n", {"A", "B"}},
+        {"A\nB", {"A", "B"}},
+        {"A\r\nB\r\n\r\n", {"A", "B", ""}}, // a trailing empty line is one more line
+        {"A\rB\r\n", {"AB"}},               // a lone CR does not end a line and is dropped
+        {"A\r", {"A"}},
+        {"A\x1a"
+         "B\nC",
+         {"A"}}, // 0x1A ends the line and the file
+        {"A\n\x1a"
+         "B",
+         {"A"}},
+        {"\x1a", {}},
+        {"\n\n", {"", ""}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        WriteBytes(dir.path("f.txt"), c.bytes);
+        EXPECT_EQ(ReadAllLines(dir.path("f.txt")), c.lines) << testing::PrintToString(c.bytes);
+    }
+}
+
+TEST(TextReader, DecodesGbkAndReplacesBadBytes) {
+    TempDir dir;
+    // "点号" "测量" in GBK; 0x80 is the euro sign of code page 936.
+    WriteBytes(dir.path("f.txt"), "\xB5\xE3\xBA\xC5,1\r\n\xB2\xE2\xC1\xBF\x80\r\n"
+                                  "\xFF\x81 A\x81");
+    EXPECT_EQ(ReadAllLines(dir.path("f.txt")),
+              (std::vector<std::string>{"点号,1", "测量€", kFffd + kFffd + " A" + kFffd}));
+}
+
+TEST(TextReader, AnyBytesReadToTheEndAsUtf8) {
+    TempDir dir;
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes(static_cast<std::size_t>(random() % 300), '\0');
+        for (char& b : bytes)
+            b = static_cast<char>(random() % 256);
+        WriteBytes(dir.path("f.bin"), bytes);
+        for (const std::string& line : ReadAllLines(dir.path("f.bin")))
+            ASSERT_TRUE(IsValidUtf8(line));
+    }
+}
+
+TEST(TextReader, LongLinesAcrossChunks) {
+    TempDir dir;
+    const std::string longLine(3 * 1024 * 1024 + 17, 'x');
+    WriteBytes(dir.path("f.txt"), longLine + "\r\n\xB5\xE3");
+    EXPECT_EQ(ReadAllLines(dir.path("f.txt")), (std::vector<std::string>{longLine, "点"}));
+}
+
+TEST(TextReader, OpenErrors) {
+    TempDir dir;
+    try {
+        TextReader in(dir.path("missing.txt"));
+        FAIL();
+    } catch (const FileError& e) {
+        EXPECT_STREQ(e.what(), "File not found");
+    }
+    TextReader folder(dir.path("")); // a folder opens, but reading it fails
+    try {
+        folder.atEnd();
+        FAIL();
+    } catch (const FileError& e) {
+        EXPECT_STREQ(e.what(), "I/O error 21");
+    }
+}
+
+TEST(TextWriter, WritesGbkWithCrLf) {
+    TempDir dir;
+    TextWriter out(dir.path("f.txt"));
+    out.write("点号");
+    out.write(",1");
+    out.endLine();
+    out.writeLine("");
+    out.writeLine("€A");
+    out.commit();
+    EXPECT_EQ(ReadBytes(dir.path("f.txt")), "\xB5\xE3\xBA\xC5,1\r\n\r\n\x80"
+                                            "A\r\n");
+    EXPECT_EQ(dir.entryCount(), 1u);
+}
+
+TEST(TextWriter, RefusesTextGbkCannotHold) {
+    TempDir dir;
+    WriteBytes(dir.path("f.txt"), "old");
+    {
+        TextWriter out(dir.path("f.txt"));
+        out.writeLine("A");
+        try {
+            out.write("B\xF0\x9F\x99\x82"); // an emoji: not in GBK
+            FAIL();
+        } catch (const UnencodableTextError& e) {
+            EXPECT_EQ(e.line(), 2);
+            EXPECT_STREQ(e.what(), "第2行含有GBK编码以外的字符,无法保存。");
+        }
+    }
+    EXPECT_EQ(ReadBytes(dir.path("f.txt")), "old");
+    EXPECT_EQ(dir.entryCount(), 1u);
+    EXPECT_THROW(EncodeGbk("\xFF"), UnencodableTextError); // not UTF-8 at all
+    EXPECT_EQ(EncodeGbk("点"), "\xB5\xE3");
+    EXPECT_EQ(DecodeGbk("\xB5\xE3\xFF"), "点" + kFffd);
+}
+
+TEST(TextWriter, UncommittedWriterLeavesTargetWhole) {
+    TempDir dir;
+    WriteBytes(dir.path("f.txt"), "old\r\n");
+    {
+        TextWriter out(dir.path("f.txt"));
+        out.writeLine("new");
+    }
+    EXPECT_EQ(ReadBytes(dir.path("f.txt")), "old\r\n");
+    EXPECT_EQ(dir.entryCount(), 1u);
+}
+
+TEST(TextWriter, FailuresReportTheIoErrorAndKeepTheOldFile) {
+    TempDir dir;
+    // A folder as the target: the rename fails.
+    std::filesystem::create_directory(dir.path("folder.txt"));
+    try {
+        TextWriter out(dir.path("folder.txt"));
+        out.writeLine("x");
+        out.commit();
+        FAIL();
+    } catch (const FileError& e) {
+        EXPECT_STREQ(e.what(), "I/O error 21");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path("folder.txt")));
+    // A regular file as the folder: nothing can be created.
+    WriteBytes(dir.path("plain"), "x");
+    try {
+        TextWriter out(dir.path("plain") + "/f.txt");
+        FAIL();
+    } catch (const FileError& e) {
+        EXPECT_STREQ(e.what(), "I/O error 20");
+    }
+    EXPECT_EQ(dir.entryCount(), 2u);
+}
+
+TEST(TextWriter, WriteErrorKeepsExistingTarget) {
+    TempDir dir;
+    const std::string old = "P1,1,2\r\n";
+    WriteBytes(dir.path("f.txt"), old);
+    // A file size limit makes write() fail with EFBIG (the signal is ignored).
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    std::string error;
+    try {
+        TextWriter out(dir.path("f.txt"));
+        for (int i = 0; i < 200000; ++i)
+            out.writeLine("P,1234567.890,123456.789");
+        out.commit();
+    } catch (const FileError& e) {
+        error = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(error, "I/O error 27");
+    EXPECT_EQ(ReadBytes(dir.path("f.txt")), old);
+    EXPECT_EQ(dir.entryCount(), 1u);
+}
+
+TEST(TextWriter, KeepsPermissionsAndLinks) {
+    TempDir dir;
+    WriteBytes(dir.path("f.txt"), "old");
+    ::chmod(dir.path("f.txt").c_str(), 0640);
+    std::filesystem::create_symlink(dir.path("f.txt"), dir.path("link.txt"));
+    TextWriter out(dir.path("link.txt"));
+    out.writeLine("new");
+    out.commit();
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path("link.txt")));
+    EXPECT_EQ(ReadBytes(dir.path("f.txt")), "new\r\n");
+    struct stat st {};
+    ::stat(dir.path("f.txt").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
