@@ -20,9 +20,7 @@ QString withDefaultExtension(QString name, const FileDialogKind& kind) {
 }
 } // namespace
 
-Dialogs& Dialogs::instance() {
-    return *current();
-}
+Dialogs& Dialogs::instance() { return *current(); }
 
 std::unique_ptr<Dialogs> Dialogs::install(std::unique_ptr<Dialogs> dialogs) {
     std::swap(current(), dialogs);
@@ -80,18 +78,10 @@ MessageAnswer QtDialogs::message(QWidget* parent, MessageKind kind, const QStrin
                                  const QString& text, MessageButtons buttons) {
     QMessageBox::Icon icon = QMessageBox::Information;
     switch (kind) {
-    case MessageKind::Information:
-        icon = QMessageBox::Information;
-        break;
-    case MessageKind::Warning:
-        icon = QMessageBox::Warning;
-        break;
-    case MessageKind::Error:
-        icon = QMessageBox::Critical;
-        break;
-    case MessageKind::Question:
-        icon = QMessageBox::Question;
-        break;
+    case MessageKind::Information: icon = QMessageBox::Information; break;
+    case MessageKind::Warning: icon = QMessageBox::Warning; break;
+    case MessageKind::Error: icon = QMessageBox::Critical; break;
+    case MessageKind::Question: icon = QMessageBox::Question; break;
     }
     const QString title = caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
     QMessageBox box(icon, title, text,
@@ -133,11 +123,8 @@ MessageAnswer ScriptedDialogs::message(QWidget*, MessageKind kind, const QString
 
 QStringList ScriptedDialogs::texts() const {
     QStringList result;
-    for (const Shown& s : shown)
-        result << s.text;
+    for (const Shown& s : shown) result << s.text;
     return result;
 }
 
-QString ScriptedDialogs::lastText() const {
-    return shown.empty() ? QString() : shown.back().text;
-}
+QString ScriptedDialogs::lastText() const { return shown.empty() ? QString() : shown.back().text; }
