@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <string>
 
 namespace {
 
@@ -17,7 +18,9 @@ const Grid& PointGrid() {
         Grid g(4, kRows + 1);
         std::mt19937 random(1);
         for (int r = 1; r <= kRows; ++r) {
-            g.setCell(0, r, "P" + std::to_string(r));
+            std::string name = std::to_string(r);
+            name.insert(0, 1, 'P');
+            g.setCell(0, r, name);
             g.setCell(1, r, NumToStr(3, 3300000.0L + random() % 100000000 / 1000.0L));
             g.setCell(2, r, NumToStr(3, 500000.0L + random() % 100000000 / 1000.0L));
             g.setCell(3, r, NumToStr(3, random() % 1000000 / 1000.0L));

@@ -23,6 +23,9 @@ ParameterBox::ParameterBox(const QString& title, const std::vector<ParameterFiel
         palette.setColor(QPalette::Base, palette.color(QPalette::Button));
         palette.setColor(QPalette::Text, Qt::blue);
         edit->setPalette(palette);
+        // Room for a rotation in arc seconds with its 10 decimals.
+        edit->setMinimumWidth(
+            edit->fontMetrics().horizontalAdvance(QStringLiteral("-648000.0000000000")) + 8);
         form->addRow(new QLabel(QString::fromUtf8(field.label), this), edit);
         edits.push_back(edit);
     }
@@ -39,6 +42,8 @@ std::vector<std::string> ParameterBox::texts() const {
 }
 
 void ParameterBox::setTexts(const std::vector<std::string>& texts) {
-    for (std::size_t i = 0; i < edits.size() && i < texts.size(); ++i)
+    for (std::size_t i = 0; i < edits.size() && i < texts.size(); ++i) {
         edits[i]->setText(QString::fromStdString(texts[i]));
+        edits[i]->setCursorPosition(0); // a long text shows its beginning
+    }
 }

@@ -16,13 +16,21 @@ namespace {
 
 using Row = std::vector<std::string>; // name, old x y H, new x y H
 
-// A common-point grid as the window has it: 10 columns, the given data rows.
-Grid CommonPoints(const std::vector<Row>& rows) {
-    Grid grid(10, static_cast<int>(rows.size()) + 1);
+// A grid of `cols` columns with the given data rows.
+Grid GridOf(int cols, const std::vector<Row>& rows) {
+    Grid grid(cols, static_cast<int>(rows.size()) + 1);
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < rows[r].size(); ++c)
             grid.setCell(static_cast<int>(c), static_cast<int>(r) + 1, rows[r][c]);
     return grid;
+}
+
+// The common-point grid (10 columns) and a point grid (4) as the window has them.
+Grid CommonPoints(const std::vector<Row>& rows) {
+    return GridOf(10, rows);
+}
+Grid Points(const std::vector<Row>& rows) {
+    return GridOf(4, rows);
 }
 
 std::vector<std::string> Residuals(const Grid& grid) {
@@ -31,14 +39,6 @@ std::vector<std::string> Residuals(const Grid& grid) {
         for (int c = 7; c < 10; ++c)
             texts.emplace_back(grid.cell(c, r));
     return texts;
-}
-
-Grid Points(const std::vector<Row>& rows) {
-    Grid grid(4, static_cast<int>(rows.size()) + 1);
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        for (std::size_t c = 0; c < rows[r].size(); ++c)
-            grid.setCell(static_cast<int>(c), static_cast<int>(r) + 1, rows[r][c]);
-    return grid;
 }
 
 Row RowOf(const Grid& grid, int r) {

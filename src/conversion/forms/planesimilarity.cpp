@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 StringGridSpec CommonPointSpec() {
@@ -99,8 +101,10 @@ TFormPMZH2::TFormPMZH2(QWidget* owner) : QWidget(owner, Qt::Window) {
     ToolButton8 = GroupBox4->saveButton;
     GroupBox4->setHandler(ToolButton7, [this] { ToolButton7Click(); });
 
-    const BandSplitters bands =
-        SplitIntoBands(GroupBox1, GroupBox2, GroupBox3, GroupBox4, 809, 576, 160, 139);
+    for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3})
+        grid->widenColumnsToHeadings();
+    const BandSplitters bands = SplitIntoBands(GroupBox1, GroupBox2, GroupBox3, GroupBox4, 809, 576,
+                                               160, std::max(139, GroupBox2->sizeHint().width()));
     Splitter1 = bands.outer;
     Splitter2 = bands.top;
     Splitter3 = bands.bottom;

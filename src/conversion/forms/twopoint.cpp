@@ -168,6 +168,8 @@ TFormPMZH::TFormPMZH(QWidget* owner) : QWidget(owner, Qt::Window) {
     }
     RadioGroup1Items->button(0)->setChecked(true);
 
+    for (StringGrid* grid : {StringGrid1, StringGrid2})
+        grid->widenColumnsToHeadings();
     const BandSplitters bands = SplitIntoBands(commonPoints, GroupBox2, GroupBox3, GroupBox4, 639,
                                                498, 137, GroupBox2->sizeHint().width());
     Splitter1 = bands.outer;
