@@ -208,12 +208,16 @@ TEST_F(MainWindowTest, CommandsWithoutWindowsAreDisabled) {
             continue;
         const auto* item = form.findChild<QAction*>(QString::fromUtf8(row.name));
         ASSERT_NE(item, nullptr) << row.name;
-        EXPECT_EQ(item->isEnabled(), enabled.contains(row.name)) << row.name;
+        // Feature commands whose window is built are enabled.
+        const bool built = row.factory != nullptr;
+        EXPECT_EQ(item->isEnabled(), built || enabled.contains(row.name)) << row.name;
         if (row.button) {
-            EXPECT_EQ(button(form, row.button)->isEnabled(), enabled.contains(row.button))
+            EXPECT_EQ(button(form, row.button)->isEnabled(), built || enabled.contains(row.button))
                 << row.button;
         }
-        EXPECT_EQ(form.openCommand(row.name), nullptr) << row.name;
+        if (!built) {
+            EXPECT_EQ(form.openCommand(row.name), nullptr) << row.name;
+        }
     }
 }
 
