@@ -43,21 +43,25 @@ struct ParameterField {
     const char* label;
     const char* text; // a1 and b1 come from the ellipsoid list
     const char* tip;
+    const char* widest; // the widest text the edit shows in full
 };
 
 constexpr std::array<ParameterField, 11> kFields{{
-    {&TFormGCDC::EditA1, 0, "EditA1", "a1=", "", nullptr},
-    {&TFormGCDC::EditB1, 0, "EditB1", "b1=", "", nullptr},
-    {&TFormGCDC::EditYY1, 0, "EditYY1", "Y坐标加常数", "500000", "通常是带号及500公里"},
-    {&TFormGCDC::EditXm, 1, "EditXm", "平均纬度(dms)", "0", nullptr},
-    {&TFormGCDC::EditYm, 1, "EditYm", "距中央子午线(m)", "0", nullptr},
-    {&TFormGCDC::EditHm, 1, "EditHm", "平均高程(水准高)", "0", nullptr},
-    {&TFormGCDC::EditDh, 1, "EditDh", "平均高程异常值", "0", nullptr},
-    {&TFormGCDC::EditDs, 2, "EditDs", "每公里投影变形=", "", nullptr},
-    {&TFormGCDC::EditHd, 2, "EditHd", "抵偿面大地高", "0", nullptr},
-    {&TFormGCDC::EditA2, 3, "EditA2", "a2=", "", nullptr},
-    {&TFormGCDC::EditB2, 3, "EditB2", "b2=", "", nullptr},
+    {&TFormGCDC::EditA1, 0, "EditA1", "a1=", "", nullptr, "6378245.0000000000"},
+    {&TFormGCDC::EditB1, 0, "EditB1", "b1=", "", nullptr, "6378245.0000000000"},
+    {&TFormGCDC::EditYY1, 0, "EditYY1", "Y坐标加常数", "500000", "通常是带号及500公里", "38500000"},
+    {&TFormGCDC::EditXm, 1, "EditXm", "平均纬度(dms)", "0", nullptr, "33.3000"},
+    {&TFormGCDC::EditYm, 1, "EditYm", "距中央子午线(m)", "0", nullptr, "-150000"},
+    {&TFormGCDC::EditHm, 1, "EditHm", "平均高程(水准高)", "0", nullptr, "0000.00"},
+    {&TFormGCDC::EditDh, 1, "EditDh", "平均高程异常值", "0", nullptr, "-00.00"},
+    {&TFormGCDC::EditDs, 2, "EditDs", "每公里投影变形=", "", nullptr, "-000.00mm"},
+    {&TFormGCDC::EditHd, 2, "EditHd", "抵偿面大地高", "0", nullptr, "00000"},
+    {&TFormGCDC::EditA2, 3, "EditA2", "a2=", "", nullptr, "6378245.0000000000"},
+    {&TFormGCDC::EditB2, 3, "EditB2", "b2=", "", nullptr, "6378245.0000000000"},
 }};
+
+// Frame and text margins of a line edit.
+constexpr int kEditPadding = 12;
 
 StringGridSpec PointGridSpec(const char* name) {
     return {.name = QString::fromUtf8(name),
@@ -85,7 +89,8 @@ TFormGCDC::TFormGCDC(QWidget* owner) : QWidget(owner, Qt::Window) {
     layout->addWidget(Panel1);
     layout->addWidget(Splitter1, 1);
 
-    resize(770, 516);
+    // Wider than the designer's 770 pixels where the fonts need it.
+    resize(QSize(770, 516).expandedTo(minimumSizeHint()));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     KeepLeftBoxHalfWidth(this, GroupBox5);
@@ -96,6 +101,7 @@ void TFormGCDC::buildParameterBoxes() {
     Panel1->setObjectName(QStringLiteral("Panel1"));
     auto* row = new QHBoxLayout(Panel1);
     row->setContentsMargins(4, 4, 4, 4);
+    row->setSpacing(4);
     std::array<QGridLayout*, kBoxes.size()> grids{};
     for (std::size_t i = 0; i < kBoxes.size(); ++i) {
         auto* box = new QGroupBox(QString::fromUtf8(kBoxes[i].title), Panel1);
@@ -103,12 +109,16 @@ void TFormGCDC::buildParameterBoxes() {
         this->*kBoxes[i].box = box;
         grids[i] = new QGridLayout(box);
         grids[i]->setContentsMargins(6, 4, 6, 4);
+        grids[i]->setHorizontalSpacing(4);
         grids[i]->setVerticalSpacing(4);
         row->addWidget(box, box == GroupBox1 ? 1 : 0);
     }
 
     ComboBox1 = new QComboBox(GroupBox1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    // Narrower than its longest item when the window is narrow; the list shows them whole.
+    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboBox1->setMinimumContentsLength(10);
     grids[0]->addWidget(new QLabel(QStringLiteral("参考椭球"), GroupBox1), 0, 0);
     grids[0]->addWidget(ComboBox1, 0, 1);
 
@@ -118,6 +128,8 @@ void TFormGCDC::buildParameterBoxes() {
         auto* edit = new QLineEdit(QString::fromUtf8(field.text), box);
         edit->setObjectName(QString::fromUtf8(field.name));
         if (field.tip) edit->setToolTip(QString::fromUtf8(field.tip));
+        edit->setMinimumWidth(
+            edit->fontMetrics().horizontalAdvance(QString::fromUtf8(field.widest)) + kEditPadding);
         const int line = grid->rowCount();
         grid->addWidget(new QLabel(QString::fromUtf8(field.label), box), line, 0);
         grid->addWidget(edit, line, 1);

@@ -59,7 +59,8 @@ protected:
 TEST_F(CompensationFormTest, DesignAndDefaults) {
     EXPECT_EQ(form.windowTitle(), "抵偿高程面确定及投影变换");
     EXPECT_TRUE(form.isWindow());
-    EXPECT_EQ(form.size(), QSize(770, 516));
+    EXPECT_EQ(form.height(), 516);
+    EXPECT_GE(form.width(), 770);
 
     EXPECT_EQ(form.GroupBox1->title(), "原椭球参数");
     EXPECT_EQ(Labels(form.GroupBox1), (QStringList{"参考椭球", "a1=", "b1=", "Y坐标加常数"}));
