@@ -3,6 +3,7 @@
 #include "core/fpguard.h"
 #include "core/geodesy.h"
 #include "core/numbers.h"
+#include "core/rotation.h"
 
 #include <array>
 #include <cmath>
@@ -109,8 +110,7 @@ PlaneSimilarityFit FitPlaneSimilarity(const Grid& commonPoints) {
     fit.set.K = std::sqrt(a * a + b * b);
     guard.check();
     // All new points at one place: a = b = 0 and the bearing is undefined.
-    long double t = Azimuth(0, 0, a, b);
-    if (t > kPi) t -= 2 * kPi;
+    const long double t = SimilarityRotation(a, b);
     fit.set.T = t;
     fit.set.Dx = mean[3] - a * mean[0] + b * mean[1];
     fit.set.Dy = mean[4] - b * mean[0] - a * mean[1];

@@ -3,6 +3,7 @@
 #include "core/fpguard.h"
 #include "core/geodesy.h"
 #include "core/numbers.h"
+#include "core/rotation.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -51,8 +52,7 @@ void ConvertOldFourParameters(const std::vector<std::string>& old,
     const long double a = StrToNumNoBlank(old[kKcosT]);
     const long double b = StrToNumNoBlank(old[kKsinT]);
     const long double scale = std::sqrt(a * a + b * b);
-    long double rotation = Azimuth(0, 0, a, b);
-    if (rotation > kPi) rotation -= 2 * kPi;
+    const long double rotation = SimilarityRotation(a, b);
     guard.check();
 
     result[kDx] = old[kOldDx];
