@@ -5,18 +5,20 @@
 #include <cfenv>
 #include <cmath>
 
-namespace {
-constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+void ClearFpFaults() {
+    std::feclearexcept(kFpFaults);
 }
 
-void ClearFpFaults() { std::feclearexcept(kFaults); }
-
 void CheckFpFaults() {
-    const int raised = std::fetestexcept(kFaults);
+    const int raised = std::fetestexcept(kFpFaults);
     if (raised == 0) return;
-    std::feclearexcept(kFaults);
-    if (raised & FE_INVALID) throw ArithmeticError::invalidOperation();
-    if (raised & FE_DIVBYZERO) throw ArithmeticError::divisionByZero();
+    std::feclearexcept(kFpFaults);
+    RaiseFpFault(raised);
+}
+
+void RaiseFpFault(int flags) {
+    if (flags & FE_INVALID) throw ArithmeticError::invalidOperation();
+    if (flags & FE_DIVBYZERO) throw ArithmeticError::divisionByZero();
     throw ArithmeticError::overflow();
 }
 

@@ -1,0 +1,359 @@
+#include "core/numbers.h"
+
+#include "core/errors.h"
+#include "core/fpguard.h"
+
+#include <algorithm>
+#include <cfenv>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+static_assert(LDBL_MANT_DIG == 64, "the numbers are 80-bit x87 extended values");
+
+namespace {
+
+// Exact powers of ten and five in long double / 64 bits: 10^27 = 2^27 5^27 and
+// 5^27 < 2^63, so both tables hold exact values.
+constexpr int kExactPow10 = 27;
+
+constexpr auto MakePow10() {
+    struct Table {
+        long double v[kExactPow10 + 1];
+    } t{};
+    long double p = 1.0L;
+    for (int i = 0; i <= kExactPow10; ++i, p *= 10.0L)
+        t.v[i] = p;
+    return t;
+}
+constexpr auto kPow10 = MakePow10();
+
+constexpr auto MakePow5() {
+    struct Table {
+        std::uint64_t v[kExactPow10 + 1];
+    } t{};
+    std::uint64_t p = 1;
+    for (int i = 0; i <= kExactPow10; ++i, p *= 5)
+        t.v[i] = p;
+    return t;
+}
+constexpr auto kPow5 = MakePow5();
+
+// The process locale follows the desktop (Qt sets it), so conversions use a
+// "C" locale object of their own.
+locale_t CLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return c;
+}
+
+bool IsDigit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
+
+// A text that matched the number grammar: sign, up to 19 significant digits
+// as an integer, and the power of ten that scales it.
+struct ScannedNumber {
+    bool negative = false;
+    std::uint64_t mantissa = 0;
+    long long exponent10 = 0;
+    bool exact = true;     // false when significant digits were dropped
+    std::string_view core; // the text without its blanks
+};
+
+// blanks, [sign], digits [. digits] | . digits, [(E|e) [sign] digits], blanks.
+bool ScanNumber(std::string_view s, ScannedNumber& out) {
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n && s[i] == ' ')
+        ++i;
+    const std::size_t start = i;
+    if (i < n && (s[i] == '+' || s[i] == '-')) out.negative = s[i++] == '-';
+    int significant = 0;
+    int digits = 0;
+    auto takeDigit = [&](int d, bool fraction) {
+        ++digits;
+        if (out.mantissa == 0 && d == 0) {
+            if (fraction) --out.exponent10;
+            return;
+        }
+        if (significant < 19) {
+            out.mantissa = out.mantissa * 10 + std::uint64_t(d);
+            ++significant;
+            if (fraction) --out.exponent10;
+        } else {
+            out.exact = false;
+        }
+    };
+    while (i < n && IsDigit(s[i]))
+        takeDigit(s[i++] - '0', false);
+    if (i < n && s[i] == '.') {
+        ++i;
+        while (i < n && IsDigit(s[i]))
+            takeDigit(s[i++] - '0', true);
+    }
+    if (digits == 0) return false;
+    if (i < n && (s[i] == 'E' || s[i] == 'e')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (s[i] == '+' || s[i] == '-')) negativeExponent = s[i++] == '-';
+        if (i >= n || !IsDigit(s[i])) return false;
+        long long e = 0;
+        while (i < n && IsDigit(s[i])) {
+            if (e < 1000000) e = e * 10 + (s[i] - '0');
+            ++i;
+        }
+        out.exponent10 += negativeExponent ? -e : e;
+    }
+    const std::size_t end = i;
+    while (i < n && s[i] == ' ')
+        ++i;
+    if (i != n) return false;
+    out.core = s.substr(start, end - start);
+    return true;
+}
+
+// The value of a scanned text, correctly rounded (as strtold in the "C"
+// locale). Up to 19 digits scaled by an exact power of ten need only one
+// rounding; everything else goes to strtold_l. False when out of range.
+bool ConvertNumber(const ScannedNumber& n, long double& out) {
+    long double v;
+    if (n.mantissa == 0) {
+        v = 0.0L;
+    } else if (n.exact && n.exponent10 >= -kExactPow10 && n.exponent10 <= kExactPow10) {
+        v = static_cast<long double>(n.mantissa);
+        v = n.exponent10 >= 0 ? v * kPow10.v[n.exponent10] : v / kPow10.v[-n.exponent10];
+    } else {
+        fexcept_t saved;
+        fegetexceptflag(&saved, kFpFaults);
+        const std::string text(n.core);
+        v = strtold_l(text.c_str(), nullptr, CLocale());
+        fesetexceptflag(&saved, kFpFaults);
+        if (std::isinf(v)) return false;
+        out = v;
+        return true;
+    }
+    out = n.negative ? -v : v;
+    return true;
+}
+
+bool IsBlankOrControl(char ch) {
+    return static_cast<unsigned char>(ch) <= ' ';
+}
+
+// 18 significant digits of a finite x > 0, rounded to nearest:
+// x ~ d[0].d[1]...d[17] * 10^exponent.
+struct Decimal18 {
+    char d[18];
+    int exponent;
+};
+
+// Exact: x = m 2^q, and m 5^k fits 128 bits for k <= 27, so the scaled value
+// and its remainder are exact and the rounding is that of printf.
+bool FastDecimal18(long double x, Decimal18& out) {
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &x, sizeof bytes);
+    std::uint64_t m;
+    std::memcpy(&m, bytes, sizeof m);
+    const int biased = (bytes[8] | (bytes[9] << 8)) & 0x7fff;
+    if (biased == 0 || !(m >> 63)) return false; // subnormal or unnormal
+    const int q = biased - 16383 - 63;           // x = m 2^q
+    // floor(log10 x) within one: log10(2) ~ 1233 / 4096 (no floorl, which
+    // switches the x87 rounding mode).
+    int e = ((q + 63) * 1233) >> 12;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int k = 17 - e;
+        if (k < 0 || k > kExactPow10) return false;
+        const unsigned __int128 p = static_cast<unsigned __int128>(m) * kPow5.v[k];
+        const int shift = -(q + k);
+        if (shift <= 0 || shift >= 127) return false;
+        constexpr std::uint64_t kLow = 100000000000000000ULL; // 10^17
+        unsigned __int128 v = p >> shift;
+        if (v >= kLow * 10 || v < kLow) { // the estimate was one off
+            e += v < kLow ? -1 : 1;
+            continue;
+        }
+        const unsigned __int128 rest = p - (v << shift);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        if (rest > half || (rest == half && (v & 1))) ++v;
+        if (v == kLow * 10) { // 99...9.5 rounded up to 10^18
+            v = kLow;
+            ++e;
+        }
+        std::uint64_t digits = static_cast<std::uint64_t>(v);
+        for (int i = 17; i >= 0; --i) {
+            out.d[i] = char('0' + digits % 10);
+            digits /= 10;
+        }
+        out.exponent = e;
+        return true;
+    }
+    return false;
+}
+
+Decimal18 ToDecimal18(long double x) {
+    Decimal18 r;
+    if (FastDecimal18(x, r)) return r;
+    char buf[64];
+    const locale_t process = uselocale(CLocale());
+    std::snprintf(buf, sizeof buf, "%.17Le", x); // d.ddddddddddddddddde+XX
+    uselocale(process);
+    r.d[0] = buf[0];
+    std::memcpy(r.d + 1, buf + 2, 17);
+    r.exponent = std::atoi(buf + 20);
+    return r;
+}
+
+// Decimal digits rounded to `keep` significant ones, halves away from zero:
+// x ~ d[0].d[1]d[2]... * 10^exponent (d = digits()), digits past count are 0.
+struct RoundedDigits {
+    char buffer[19]; // one spare in front for a carry out of the first digit
+    int first = 1;
+    int count = 0;
+    int exponent = 0;
+    const char* digits() const { return buffer + first; }
+    char at(int i) const { return i >= 0 && i < count ? buffer[first + i] : '0'; }
+};
+
+RoundedDigits RoundDigits(const Decimal18& dec, int keep) {
+    RoundedDigits r;
+    r.exponent = dec.exponent;
+    r.count = std::clamp(keep, 0, 18);
+    std::memcpy(r.buffer + 1, dec.d, std::size_t(r.count));
+    if (keep < 0 || keep >= 18 || dec.d[keep] < '5') return r;
+    int i = keep;
+    while (i >= 1 && r.buffer[i] == '9')
+        r.buffer[i--] = '0';
+    if (i >= 1) {
+        ++r.buffer[i];
+    } else {
+        r.buffer[0] = '1';
+        r.first = 0;
+        ++r.count;
+        ++r.exponent;
+    }
+    return r;
+}
+
+const char* NonFiniteText(long double x) {
+    if (std::isnan(x)) return "NAN";
+    return x < 0 ? "-INF" : "INF";
+}
+
+} // namespace
+
+bool TryParseNumber(std::string_view s, long double& out) {
+    ScannedNumber n;
+    return ScanNumber(s, n) && ConvertNumber(n, out);
+}
+
+long double StrToNumStrict(std::string_view s) {
+    long double v;
+    if (!TryParseNumber(s, v)) throw ConversionError::notFloat(std::string(s));
+    return v;
+}
+
+long double StrToNum(std::string_view s) {
+    std::size_t first = 0;
+    while (first < s.size() && IsBlankOrControl(s[first]))
+        ++first;
+    std::size_t last = s.size();
+    while (last > first && IsBlankOrControl(s[last - 1]))
+        --last;
+    if (first == last) return 0.0L;
+    return StrToNumStrict(s);
+}
+
+long long StrToInt(std::string_view s) {
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n && s[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    const std::size_t digitsStart = i;
+    const unsigned long long limit =
+        negative ? static_cast<unsigned long long>(LLONG_MAX) + 1 : LLONG_MAX;
+    unsigned long long v = 0;
+    bool inRange = true;
+    while (i < n && IsDigit(s[i])) {
+        const unsigned d = unsigned(s[i++] - '0');
+        if (v > (limit - d) / 10)
+            inRange = false;
+        else
+            v = v * 10 + d;
+    }
+    const bool hasDigits = i > digitsStart;
+    while (i < n && s[i] == ' ')
+        ++i;
+    if (!hasDigits || i != n || !inRange) throw ConversionError::notInteger(std::string(s));
+    if (!negative) return static_cast<long long>(v);
+    return v == static_cast<unsigned long long>(LLONG_MAX) + 1 ? LLONG_MIN
+                                                               : -static_cast<long long>(v);
+}
+
+std::string NumToStr(int decimals, long double x) {
+    if (!std::isfinite(x)) return NonFiniteText(x);
+    decimals = std::max(decimals, 0);
+    RoundedDigits r;
+    if (x != 0) {
+        const Decimal18 dec = ToDecimal18(std::fabs(x));
+        r = RoundDigits(dec, dec.exponent + decimals + 1);
+    }
+    const int intDigits = r.count == 0 ? 1 : std::max(r.exponent + 1, 1);
+    const bool negative = x < 0;
+    std::string text(std::size_t(negative + intDigits + (decimals > 0 ? decimals + 1 : 0)), '.');
+    char* out = text.data();
+    if (negative) *out++ = '-';
+    // Digit i has the weight 10^(exponent - i); the point stays where it is.
+    for (int i = r.exponent + 1 - intDigits; i <= r.exponent + decimals; ++i) {
+        if (i == r.exponent + 1) ++out;
+        *out++ = r.at(i);
+    }
+    return text;
+}
+
+std::string FormatGeneral(long double x) {
+    if (!std::isfinite(x)) return NonFiniteText(x);
+    if (x == 0) return "0";
+    constexpr int kPrecision = 15;
+    const RoundedDigits r = RoundDigits(ToDecimal18(std::fabs(x)), kPrecision);
+    int count = std::min(r.count, kPrecision);
+    while (count > 1 && r.at(count - 1) == '0')
+        --count;
+    std::string text = x < 0 ? "-" : "";
+    if (r.exponent >= kPrecision || r.exponent < -5) {
+        text += r.at(0);
+        if (count > 1) text.append(".").append(r.digits() + 1, std::size_t(count - 1));
+        text += 'E' + std::to_string(r.exponent);
+        return text;
+    }
+    for (int i = std::min(r.exponent, 0); i <= r.exponent; ++i)
+        text += r.at(i);
+    if (count > r.exponent + 1) {
+        text += '.';
+        for (int i = r.exponent + 1; i < count; ++i)
+            text += r.at(i);
+    }
+    return text;
+}
+
+long double RoundHalfEven(long double x, long double step) {
+    // A step of 0.01 is applied as "times 100, round, divided by 100".
+    if (step < 1) {
+        const long double scale = std::round(1 / step);
+        if (scale * step == 1) return std::nearbyint(x * scale) / scale;
+    }
+    return std::nearbyint(x / step) * step;
+}
+
+long long RoundToInt(long double x) {
+    const long double r = std::nearbyint(x);
+    // As the x87 integer store, which faults outside the 64-bit range.
+    if (!(r >= -0x1p63L && r < 0x1p63L)) throw ArithmeticError::invalidOperation();
+    return static_cast<long long>(r);
+}
