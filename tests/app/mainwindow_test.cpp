@@ -200,8 +200,11 @@ TEST_F(MainWindowTest, ToolBarsAndButtonsInOrder) {
 
 TEST_F(MainWindowTest, CommandsWithoutWindowsAreDisabled) {
     TFormMain form;
-    const QStringList enabled = {"ViewTool1", "ViewTool2", "ViewTool3",
-                                 "qmrHelp",   "qmrAbout",  "ToolButton8"};
+    const QStringList enabled = {"ViewTool1", "ViewTool2", "ViewTool3", "qmrHelp", "qmrAbout",
+                                 "ToolButton8",
+                                 // The between-ellipsoid windows.
+                                 "tqPtoP", "tqDtoP", "tqPtoD", "N8", "ToolButton15", "ToolButton9",
+                                 "ToolButton23", "ToolButton25"};
     for (const MainCommand& row : MainCommands()) {
         if (row.kind != RowKind::Feature && row.kind != RowKind::Action &&
             row.kind != RowKind::Toggle)
@@ -213,7 +216,9 @@ TEST_F(MainWindowTest, CommandsWithoutWindowsAreDisabled) {
             EXPECT_EQ(button(form, row.button)->isEnabled(), enabled.contains(row.button))
                 << row.button;
         }
-        EXPECT_EQ(form.openCommand(row.name), nullptr) << row.name;
+        if (!enabled.contains(row.name)) {
+            EXPECT_EQ(form.openCommand(row.name), nullptr) << row.name;
+        }
     }
 }
 
