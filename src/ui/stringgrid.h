@@ -114,6 +114,12 @@ public:
     void setRow(int row) { grid_.setRow(row); }
 
     void setReadOnly(bool readOnly);
+    // Widens every column that is narrower than its heading needs in the
+    // current font, so that no heading is clipped (designer widths were set
+    // for a narrower font); wider columns keep their widths.
+    void fitColumnsToHeadings();
+    // Widens the column, if need be, until `sample` fits in a cell unclipped.
+    void fitColumnToText(int col, const QString& sample);
     bool isReadOnly() const { return !model_->isEditable(); }
     void setDefaultRowHeight(int height);
 

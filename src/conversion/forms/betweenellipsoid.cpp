@@ -202,6 +202,19 @@ BetweenEllipsoidForm::BetweenEllipsoidForm(const BetweenEllipsoidWindow& spec, Q
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
+    // Designer widths were made for a narrower font: no heading, and no
+    // coordinate of the point grids as the window writes it, is clipped.
+    for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3})
+        grid->fitColumnsToHeadings();
+    const std::pair<StringGrid*, CoordinateSide> points[] = {{StringGrid1, spec.kind->oldSide},
+                                                             {StringGrid2, spec.kind->newSide}};
+    for (const auto& [grid, side] : points) {
+        const QString sample = side == CoordinateSide::Plane ? QStringLiteral("00000000.0000")
+                                                             : QStringLiteral("000.0000000000");
+        grid->fitColumnToText(1, sample);
+        grid->fitColumnToText(2, sample);
+        grid->fitColumnToText(3, QStringLiteral("0000.0000"));
+    }
     KeepLeftBoxHalfWidth(this, GroupBox1);
     KeepLeftBoxHalfWidth(this, GroupBox2);
     connectHandlers();
@@ -328,7 +341,7 @@ QWidget* BetweenEllipsoidForm::buildCommonPointBand() {
     GroupBox6 = new QGroupBox(QStringLiteral("空间坐标转换参数"));
     GroupBox6->setObjectName(QStringLiteral("GroupBox6"));
     auto* column = new QVBoxLayout(GroupBox6);
-    column->setContentsMargins(4, 0, 4, 0);
+    column->setContentsMargins(2, 0, 2, 0);
     column->setSpacing(0);
     auto* form = new QFormLayout;
     form->setContentsMargins(0, 0, 0, 0);
@@ -354,6 +367,7 @@ QWidget* BetweenEllipsoidForm::buildCommonPointBand() {
     ToolBar4->setMovable(false);
     ToolBar4->setIconSize(QSize(1, 1));
     ToolBar4->layout()->setContentsMargins(0, 0, 0, 0);
+    ToolBar4->layout()->setSpacing(0);
     ToolButton14 = NewToolButton(ToolBar4, "ToolButton14", "保存参数");
     ToolButton15 = NewToolButton(ToolBar4, "ToolButton15", "导入参数");
     column->addStretch(1);

@@ -237,12 +237,20 @@ TEST_F(BetweenEllipsoidTest, EveryWindowHasItsCaptionsHeadingsAndDefaults) {
         EXPECT_EQ(Row(form->StringGrid1, 0), e.inputHeadings);
         EXPECT_EQ(Row(form->StringGrid2, 0), e.outputHeadings);
         EXPECT_EQ(Row(form->StringGrid3, 0), e.commonHeadings);
-        std::vector<int> widths;
+        // The designer's widths, or wider where the heading needs it in this font.
+        const QHeaderView* heading = form->StringGrid3->horizontalHeader();
         for (int c = 0; c < 10; ++c)
-            widths.push_back(form->StringGrid3->columnWidth(c));
-        EXPECT_EQ(widths, e.commonWidths);
-        EXPECT_EQ(form->StringGrid1->columnWidth(1), 92);
-        EXPECT_EQ(form->StringGrid2->columnWidth(3), 92);
+            EXPECT_EQ(form->StringGrid3->columnWidth(c),
+                      std::max(e.commonWidths[c], heading->sectionSizeHint(c)))
+                << c;
+        // 92, or as wide as a coordinate the window writes needs in this font.
+        EXPECT_EQ(form->StringGrid1->columnWidth(0), 92);
+        EXPECT_EQ(form->StringGrid2->columnWidth(0), 92);
+        const QFontMetrics metrics = form->StringGrid2->fontMetrics();
+        const QString widest =
+            e.outputHeadings[1] == QString("纬度B(dms)") ? "114.0000000000" : "38512345.6789";
+        EXPECT_GT(form->StringGrid2->columnWidth(2), metrics.horizontalAdvance(widest));
+        EXPECT_GE(form->StringGrid1->columnWidth(2), 92);
         EXPECT_EQ(form->StringGrid1->rowCount(), 2);
         EXPECT_EQ(form->StringGrid2->rowCount(), 2);
         EXPECT_EQ(form->StringGrid3->rowCount(), 4);
