@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <random>
 
 namespace {
@@ -32,7 +33,9 @@ Grid Build(int cols) {
         d(-3, 3);
     for (int r = 1; r <= kPoints; ++r) {
         const double px = x(random), py = y(random), ph = h(random);
-        g.setCell(0, r, "P" + std::to_string(r));
+        char name[16];
+        std::snprintf(name, sizeof name, "P%d", r);
+        g.setCell(0, r, name);
         g.setCell(1, r, NumToStr(4, px));
         g.setCell(2, r, NumToStr(4, py));
         g.setCell(3, r, NumToStr(4, ph));
