@@ -114,10 +114,9 @@ public:
     void setRow(int row) { grid_.setRow(row); }
 
     void setReadOnly(bool readOnly);
-    // Widens every column that is narrower than its heading needs in the
-    // current font, so that no heading is clipped (designer widths were set
-    // for a narrower font); wider columns keep their widths.
-    void fitColumnsToHeadings();
+    // Widens the columns whose heading does not fit (the designer's widths
+    // were chosen for another font); wider columns keep their width.
+    void widenColumnsToHeadings();
     // Widens the column, if need be, until `sample` fits in a cell unclipped.
     void fitColumnToText(int col, const QString& sample);
     bool isReadOnly() const { return !model_->isEditable(); }

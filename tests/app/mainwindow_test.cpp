@@ -200,23 +200,19 @@ TEST_F(MainWindowTest, ToolBarsAndButtonsInOrder) {
 
 TEST_F(MainWindowTest, CommandsWithoutWindowsAreDisabled) {
     TFormMain form;
-    const QStringList enabled = {"ViewTool1", "ViewTool2", "ViewTool3", "qmrHelp", "qmrAbout",
-                                 "ToolButton8",
-                                 // The between-ellipsoid windows.
-                                 "tqPtoP", "tqDtoP", "tqPtoD", "N8", "ToolButton15", "ToolButton9",
-                                 "ToolButton23", "ToolButton25"};
+    // A feature command is enabled exactly when its window exists; the rest always are.
     for (const MainCommand& row : MainCommands()) {
         if (row.kind != RowKind::Feature && row.kind != RowKind::Action &&
             row.kind != RowKind::Toggle)
             continue;
+        const bool enabled = row.kind != RowKind::Feature || row.factory;
         const auto* item = form.findChild<QAction*>(QString::fromUtf8(row.name));
         ASSERT_NE(item, nullptr) << row.name;
-        EXPECT_EQ(item->isEnabled(), enabled.contains(row.name)) << row.name;
+        EXPECT_EQ(item->isEnabled(), enabled) << row.name;
         if (row.button) {
-            EXPECT_EQ(button(form, row.button)->isEnabled(), enabled.contains(row.button))
-                << row.button;
+            EXPECT_EQ(button(form, row.button)->isEnabled(), enabled) << row.button;
         }
-        if (!enabled.contains(row.name)) {
+        if (!enabled) {
             EXPECT_EQ(form.openCommand(row.name), nullptr) << row.name;
         }
     }

@@ -157,11 +157,11 @@ TEST_F(StringGridTest, ScrollingAsksOnlyForVisibleCells) {
     }
 }
 
-TEST_F(StringGridTest, ColumnsWidenToTheirHeadingsOnly) {
+TEST_F(StringGridTest, ColumnsWidenToTheirHeadingsAndToASampleText) {
     StringGrid grid({.columns = {{"点号", 200}, {"残差H(m) with a long heading", 20}}});
     const int needed = grid.horizontalHeader()->sectionSizeHint(1);
     ASSERT_GT(needed, 20);
-    grid.fitColumnsToHeadings();
+    grid.widenColumnsToHeadings();
     EXPECT_EQ(grid.columnWidth(0), 200);
     EXPECT_EQ(grid.columnWidth(1), needed);
     const QString sample = "38512345.6789";

@@ -6,11 +6,10 @@
 #include "ui/errorwrapper.h"
 #include "ui/filedialogs.h"
 #include "ui/gridpanel.h"
-#include "ui/parameteredits.h"
+#include "ui/parameterbox.h"
 #include "ui/stringgrid.h"
 
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -106,7 +105,7 @@ constexpr int kWindowHeight = 576;
 constexpr int kSettingsBandHeight = 115;
 constexpr int kSideBoxHeight = 88; // the one-meridian windows: the meridian strip takes the rest
 constexpr int kCommonPointBandHeight = 160;
-constexpr int kParameterBoxWidth = 139;
+constexpr int kParameterBoxWidth = 139; // or what its values need
 constexpr int kSplitterWidth = 3;
 constexpr int kPointColumnWidth = 92;
 
@@ -170,7 +169,7 @@ const SideSpec kSides[2] = {
      {SettingField::Dh2, "EditDh2", "测区高程异常", "0"}},
 };
 
-const std::vector<ParameterEditSpec> kParameterEdits = {
+const std::vector<ParameterField> kParameterEdits = {
     {"EditDX", "DX=", "0"},     {"EditDY", "DY=", "0"},     {"EditDZ", "DZ=", "0"},
     {"EditWX", "WX(\")=", "0"}, {"EditWY", "WY(\")=", "0"}, {"EditWZ", "WZ(\")=", "0"},
     {"EditK", "K=", "1"},
@@ -205,7 +204,7 @@ BetweenEllipsoidForm::BetweenEllipsoidForm(const BetweenEllipsoidWindow& spec, Q
     // Designer widths were made for a narrower font: no heading, and no
     // coordinate of the point grids as the window writes it, is clipped.
     for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3})
-        grid->fitColumnsToHeadings();
+        grid->widenColumnsToHeadings();
     const std::pair<StringGrid*, CoordinateSide> points[] = {{StringGrid1, spec.kind->oldSide},
                                                              {StringGrid2, spec.kind->newSide}};
     for (const auto& [grid, side] : points) {
@@ -338,40 +337,31 @@ QWidget* BetweenEllipsoidForm::buildCommonPointBand() {
     ToolButton13 =
         GroupBox5->addButton(QStringLiteral("ToolButton13"), QStringLiteral("解算七参数"));
 
-    GroupBox6 = new QGroupBox(QStringLiteral("空间坐标转换参数"));
+    // Shifts of a few hundred metres, rotations of seconds and the scale, each
+    // with 10 decimals, show whole.
+    GroupBox6 = new ParameterBox(
+        QStringLiteral("空间坐标转换参数"), kParameterEdits, nullptr,
+        {.background = QPalette::Window, .tightRows = true, .widest = "-0000.0000000000"});
     GroupBox6->setObjectName(QStringLiteral("GroupBox6"));
-    auto* column = new QVBoxLayout(GroupBox6);
-    column->setContentsMargins(2, 0, 2, 0);
-    column->setSpacing(0);
-    auto* form = new QFormLayout;
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setVerticalSpacing(0);
-    form->setHorizontalSpacing(2);
-    column->addLayout(form);
-    const std::vector<QLineEdit*> edits = AddParameterEdits(form, kParameterEdits);
-    std::copy(edits.begin(), edits.end(), parameterEdits_.begin());
-    // Seven rows and the toolbar fit the band's 160 pixels only as tight rows.
-    const int rowHeight = GroupBox6->fontMetrics().height() + 2;
-    for (QLineEdit* e : edits)
-        e->setFixedHeight(rowHeight);
-    EditDX = edits[0];
-    EditDY = edits[1];
-    EditDZ = edits[2];
-    EditWX = edits[3];
-    EditWY = edits[4];
-    EditWZ = edits[5];
-    EditK = edits[6];
+    std::copy(GroupBox6->edits.begin(), GroupBox6->edits.end(), parameterEdits_.begin());
+    EditDX = parameterEdits_[0];
+    EditDY = parameterEdits_[1];
+    EditDZ = parameterEdits_[2];
+    EditWX = parameterEdits_[3];
+    EditWY = parameterEdits_[4];
+    EditWZ = parameterEdits_[5];
+    EditK = parameterEdits_[6];
     ToolBar4 = new QToolBar(GroupBox6);
     ToolBar4->setObjectName(QStringLiteral("ToolBar4"));
     ToolBar4->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ToolBar4->setMovable(false);
+    // Both buttons in the box's width, and the toolbar in the band's height.
     ToolBar4->setIconSize(QSize(1, 1));
     ToolBar4->layout()->setContentsMargins(0, 0, 0, 0);
     ToolBar4->layout()->setSpacing(0);
     ToolButton14 = NewToolButton(ToolBar4, "ToolButton14", "保存参数");
     ToolButton15 = NewToolButton(ToolBar4, "ToolButton15", "导入参数");
-    column->addStretch(1);
-    column->addWidget(ToolBar4);
+    GroupBox6->bottom->addWidget(ToolBar4);
 
     Splitter3->addWidget(GroupBox5);
     Splitter3->addWidget(GroupBox6);
@@ -457,8 +447,7 @@ SevenParameterTexts BetweenEllipsoidForm::parameterTexts() const {
 }
 
 void BetweenEllipsoidForm::setParameterTexts(const SevenParameterTexts& texts) {
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        parameterEdits_[i]->setText(QString::fromStdString(texts[i]));
+    GroupBox6->setTexts({texts.begin(), texts.end()});
 }
 
 BetweenEllipsoidSettings BetweenEllipsoidForm::readSettings() const {

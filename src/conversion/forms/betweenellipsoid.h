@@ -23,6 +23,7 @@
 #include <array>
 
 class OutputGridPanel;
+class ParameterBox;
 class PointGridPanel;
 class QComboBox;
 class QGroupBox;
@@ -90,7 +91,7 @@ public:
     QToolButton* ToolButton12;
     QToolButton* ToolButton16;
     QToolButton* ToolButton13;
-    QGroupBox* GroupBox6; // "空间坐标转换参数"
+    ParameterBox* GroupBox6; // "空间坐标转换参数"
     QLineEdit* EditDX;
     QLineEdit* EditDY;
     QLineEdit* EditDZ;

@@ -4,6 +4,7 @@
 #include "common_points.h"
 #include "temp_dir.h"
 #include "ui/gridpanel.h"
+#include "ui/parameterbox.h"
 #include "ui/stringgrid.h"
 #include "window_test.h"
 
@@ -316,7 +317,8 @@ TEST_F(BetweenEllipsoidTest, ThreeBandsWithSplittersAndTheResizeRule) {
         for (const QSplitter* s :
              {form->Splitter1, form->Splitter2, form->Splitter3, form->Splitter4})
             EXPECT_EQ(s->handleWidth(), 3);
-        EXPECT_EQ(form->GroupBox6->width(), 139);
+        EXPECT_EQ(form->GroupBox6->width(),
+                  std::max(139, form->GroupBox6->minimumSizeHint().width()));
         if (!form->EditLL2) {
             EXPECT_EQ(form->GroupBox1->height(), 88);
         }
@@ -330,7 +332,8 @@ TEST_F(BetweenEllipsoidTest, ThreeBandsWithSplittersAndTheResizeRule) {
         EXPECT_EQ(form->GroupBox2->width(), LeftBoxWidth(1000 + frame));
         EXPECT_EQ(form->Splitter1->sizes()[0], 115);
         EXPECT_EQ(form->Splitter1->sizes()[1], 160);
-        EXPECT_EQ(form->GroupBox6->width(), 139);
+        EXPECT_EQ(form->GroupBox6->width(),
+                  std::max(139, form->GroupBox6->minimumSizeHint().width()));
     }
 }
 
