@@ -210,8 +210,10 @@ void StringGrid::setReadOnly(bool readOnly) {
     model_->setEditable(!readOnly);
     setEditTriggers(readOnly
                         ? QAbstractItemView::NoEditTriggers
+                        // No SelectedClicked: its delayed edit would reopen the editor
+                        // after the first keystroke and select it, so the next one
+                        // replaced it.
                         : QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
-                              QAbstractItemView::SelectedClicked |
                               QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
 }
 

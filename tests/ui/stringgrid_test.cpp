@@ -4,9 +4,11 @@
 #include "ui/stringgrid.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 namespace {
@@ -169,4 +171,32 @@ TEST_F(StringGridTest, ColumnsWidenToTheirHeadingsAndToASampleText) {
     EXPECT_GT(grid.columnWidth(1), grid.fontMetrics().horizontalAdvance(sample));
     grid.fitColumnToText(0, sample); // wide enough already
     EXPECT_EQ(grid.columnWidth(0), 200);
+}
+
+TEST_F(StringGridTest, ClickOnTheCurrentCellThenTypingKeepsEveryKey) {
+    StringGrid grid(PointSpec());
+    grid.resize(300, 200);
+    grid.show();
+    const QModelIndex first = grid.gridModel()->index(0, 0);
+    grid.setCurrentIndex(first);
+    const QPoint centre = grid.visualRect(first).center();
+    QMouseEvent press(QEvent::MouseButtonPress, centre, grid.viewport()->mapToGlobal(centre),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, grid.viewport()->mapToGlobal(centre),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &release);
+    // The key goes where the user's focus is: the open editor, or the view.
+    auto focus = [&grid]() -> QWidget* {
+        QWidget* editor = Editor(grid);
+        return editor ? editor : static_cast<QWidget*>(&grid);
+    };
+    Key(focus(), Qt::Key_P, "P");
+    // A delayed edit of the clicked cell would reopen the editor with "P" selected.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < QApplication::doubleClickInterval() + 100)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    Key(focus(), Qt::Key_1, "1");
+    EXPECT_EQ(grid.cell(0, 1), "P1");
 }
