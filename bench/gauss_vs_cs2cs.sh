@@ -26,15 +26,20 @@ awk -v n="$points" -v gauss="$work/points.txt" -v proj="$work/lonlat.txt" 'BEGIN
     }
 }'
 
-now() { date +%s.%N; }
+# Wall and CPU seconds ("real user+sys") of a command, into the named variable.
+timed() {
+    local var="$1" t
+    shift
+    t="$( { TIMEFORMAT='%R %U %S'; time "$@"; } 2>&1 >/dev/null | tail -1)"
+    printf -v "$var" '%s' "$(awk '{ printf "%.3f %.3f", $1, $2 + $3 }' <<<"$t")"
+}
 
-t0=$(now)
+timed ours "$pipeline" forward --a 6378245 --b 6356863.0187730473 --meridian 117 --yconst 500000 \
+    "$work/points.txt" "$work/plane.txt"
 "$pipeline" forward --a 6378245 --b 6356863.0187730473 --meridian 117 --yconst 500000 \
     "$work/points.txt" "$work/plane.txt" 2>"$work/steps.txt"
-t1=$(now)
-cs2cs -f %.3f +proj=longlat +ellps=krass +to +proj=tmerc +lon_0=117 +k=1 +x_0=500000 \
-    +ellps=krass <"$work/lonlat.txt" >"$work/cs2cs.txt"
-t2=$(now)
+timed proj bash -c 'cs2cs -f %.3f +proj=longlat +ellps=krass +to +proj=tmerc +lon_0=117 +k=1 \
+    +x_0=500000 +ellps=krass <"$1" >"$2"' cs2cs "$work/lonlat.txt" "$work/cs2cs.txt"
 
 # Both agree (cs2cs writes easting, northing): the largest difference in metres.
 diff_m=$(paste -d' ' <(tr ',\r' '  ' <"$work/plane.txt") "$work/cs2cs.txt" | awk '
@@ -42,11 +47,13 @@ diff_m=$(paste -d' ' <(tr ',\r' '  ' <"$work/plane.txt") "$work/cs2cs.txt" | awk
       if (dx > m) m = dx; if (dy > m) m = dy }
     END { printf "%.3f", m }')
 
-awk -v a="$t0" -v b="$t1" -v c="$t2" -v n="$points" -v d="$diff_m" -v steps="$(cat "$work/steps.txt")" 'BEGIN {
-    p = b - a; q = c - b;
-    printf "Gauss forward, %d points, import + convert + save:\n", n;
-    printf "  gauss_pipeline  %.3f s (%s)\n", p, steps;
-    printf "  cs2cs           %.3f s\n", q;
-    printf "  ratio cs2cs / gauss_pipeline = %.2f (goal: at least 3)\n", q / p;
+read -r ours_wall ours_cpu <<<"$ours"
+read -r proj_wall proj_cpu <<<"$proj"
+awk -v pw="$ours_wall" -v pc="$ours_cpu" -v qw="$proj_wall" -v qc="$proj_cpu" -v n="$points" \
+    -v d="$diff_m" -v steps="$(cat "$work/steps.txt")" 'BEGIN {
+    printf "Gauss forward, %d points, import + convert + save (wall s, CPU s):\n", n;
+    printf "  gauss_pipeline  %.3f  %.3f   (second run: %s)\n", pw, pc, steps;
+    printf "  cs2cs           %.3f  %.3f\n", qw, qc;
+    printf "  ratio cs2cs / gauss_pipeline: wall %.2f, CPU %.2f (goal: at least 3)\n", qw / pw, qc / pc;
     printf "  largest difference of the coordinates: %s m (both round to 1 mm)\n", d;
 }'
