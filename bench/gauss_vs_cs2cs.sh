@@ -26,20 +26,26 @@ awk -v n="$points" -v gauss="$work/points.txt" -v proj="$work/lonlat.txt" 'BEGIN
     }
 }'
 
-# Wall and CPU seconds ("real user+sys") of a command, into the named variable.
+# Wall and CPU seconds ("real user+sys") of a command.
 timed() {
-    local var="$1" t
-    shift
+    local t
     t="$( { TIMEFORMAT='%R %U %S'; time "$@"; } 2>&1 >/dev/null | tail -1)"
-    printf -v "$var" '%s' "$(awk '{ printf "%.3f %.3f", $1, $2 + $3 }' <<<"$t")"
+    awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' <<<"$t"
 }
 
-timed ours "$pipeline" forward --a 6378245 --b 6356863.0187730473 --meridian 117 --yconst 500000 \
-    "$work/points.txt" "$work/plane.txt"
+# The machine may be shared: each side runs three times, alternating, and
+# the best run counts.
+runs=3
+for ((i = 0; i < runs; i++)); do
+    timed "$pipeline" forward --a 6378245 --b 6356863.0187730473 --meridian 117 --yconst 500000 \
+        "$work/points.txt" "$work/plane.txt" >>"$work/ours.txt"
+    timed bash -c 'cs2cs -f %.3f +proj=longlat +ellps=krass +to +proj=tmerc +lon_0=117 +k=1 \
+        +x_0=500000 +ellps=krass <"$1" >"$2"' cs2cs "$work/lonlat.txt" "$work/cs2cs.txt" \
+        >>"$work/proj.txt"
+done
+best() { sort -n -k1,1 "$1" | head -1; }
 "$pipeline" forward --a 6378245 --b 6356863.0187730473 --meridian 117 --yconst 500000 \
     "$work/points.txt" "$work/plane.txt" 2>"$work/steps.txt"
-timed proj bash -c 'cs2cs -f %.3f +proj=longlat +ellps=krass +to +proj=tmerc +lon_0=117 +k=1 \
-    +x_0=500000 +ellps=krass <"$1" >"$2"' cs2cs "$work/lonlat.txt" "$work/cs2cs.txt"
 
 # Both agree (cs2cs writes easting, northing): the largest difference in metres.
 diff_m=$(paste -d' ' <(tr ',\r' '  ' <"$work/plane.txt") "$work/cs2cs.txt" | awk '
@@ -47,12 +53,12 @@ diff_m=$(paste -d' ' <(tr ',\r' '  ' <"$work/plane.txt") "$work/cs2cs.txt" | awk
       if (dx > m) m = dx; if (dy > m) m = dy }
     END { printf "%.3f", m }')
 
-read -r ours_wall ours_cpu <<<"$ours"
-read -r proj_wall proj_cpu <<<"$proj"
+read -r ours_wall ours_cpu <<<"$(best "$work/ours.txt")"
+read -r proj_wall proj_cpu <<<"$(best "$work/proj.txt")"
 awk -v pw="$ours_wall" -v pc="$ours_cpu" -v qw="$proj_wall" -v qc="$proj_cpu" -v n="$points" \
     -v d="$diff_m" -v steps="$(cat "$work/steps.txt")" 'BEGIN {
-    printf "Gauss forward, %d points, import + convert + save (wall s, CPU s):\n", n;
-    printf "  gauss_pipeline  %.3f  %.3f   (second run: %s)\n", pw, pc, steps;
+    printf "Gauss forward, %d points, import + convert + save (best of 3; wall s, CPU s):\n", n;
+    printf "  gauss_pipeline  %.3f  %.3f   (steps of one more run: %s)\n", pw, pc, steps;
     printf "  cs2cs           %.3f  %.3f\n", qw, qc;
     printf "  ratio cs2cs / gauss_pipeline: wall %.2f, CPU %.2f (goal: at least 3)\n", qw / pw, qc / pc;
     printf "  largest difference of the coordinates: %s m (both round to 1 mm)\n", d;

@@ -59,9 +59,11 @@ void GaussConvert(GaussConversion kind, const GaussSettings& s, const Grid& inpu
     GlobalB = s.b;
     switch (kind) {
     case GaussConversion::Forward:
-        ComputeRows<2, 2>(input, output, kMetres, [&s](const Pair& v) {
-            return ToPlane(DmsToDeg(v[0]), DmsToDeg(v[1]), s.meridian, s.yConstant);
-        });
+        // B and L are read as d.mmss straight into degrees.
+        ComputeRows<2, 2>(
+            input, output, kMetres,
+            [&s](const Pair& v) { return ToPlane(v[0], v[1], s.meridian, s.yConstant); },
+            {DmsTextToDeg, DmsTextToDeg});
         break;
     case GaussConversion::Inverse:
         ComputeRows<2, 2>(input, output, kDms, [&s](const Pair& v) {

@@ -3,6 +3,7 @@
 #include "core/fpguard.h"
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -428,6 +429,35 @@ long double DmsToDeg(long double dms) {
     }
     const long double value = minutes / 60 + degrees + seconds / 3600;
     return dms < 0 ? -value : value;
+}
+
+long double DmsTextToDeg(std::string_view text) {
+    // For a text of at most 18 digits, NumToStr(16) of its value gives its own
+    // digits back, padded with zeros (18 decimal digits survive the trip through
+    // a 64-bit mantissa), so the pieces can be taken from the text itself.
+    std::string_view digits = text;
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (negative) digits.remove_prefix(1);
+    const std::size_t point = std::min(digits.find('.'), digits.size());
+    std::string_view whole = digits.substr(0, point);
+    const std::string_view fraction = digits.substr(std::min(point + 1, digits.size()));
+    while (whole.size() > 1 && whole.front() == '0')
+        whole.remove_prefix(1);
+    const auto allDigits = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.empty() || point + 1 == digits.size() || fraction.size() > 16 ||
+        whole.size() + fraction.size() > kExactDigits || !allDigits(whole) || !allDigits(fraction))
+        return DmsToDeg(StrToNum(text));
+    char decimals[17] = "0000000000000000";
+    std::memcpy(decimals, fraction.data(), fraction.size());
+    const std::string_view padded(decimals, 16);
+    const long double value =
+        static_cast<long double>(DecimalDigits(padded.substr(0, 2))) / 60 +
+        static_cast<long double>(DecimalDigits(whole)) +
+        static_cast<long double>(DecimalDigits(padded.substr(2))) / 1e12L / 3600;
+    // As DmsToDeg: only a value below zero is negated ("-0" reads 0).
+    return negative && value != 0 ? -value : value;
 }
 
 long double DegToDms(long double deg) {

@@ -9,7 +9,8 @@
 //
 // - The output grid first gets the input grid's row count.
 // - Each data row r = 1 .. last, in order: cells 1 .. In are read with StrToNum
-//   (blank reads 0, other text raises ConversionError); the floating-point
+//   (blank reads 0, other text raises ConversionError), or with the readers
+//   given (DmsTextToDeg for d.mmss columns, say); the floating-point
 //   fault flags are cleared, the conversion runs and the flags are checked
 //   (ArithmeticError); only then is output row r written: cell 0 := the input
 //   name as it stands, cell i + 1 := NumToStr(decimals[i], result[i]).
@@ -25,17 +26,27 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
+
+// Reads a number from a cell text.
+using CellReader = long double (*)(std::string_view);
+
+template <std::size_t In> constexpr std::array<CellReader, In> NumberCells() {
+    std::array<CellReader, In> readers{};
+    readers.fill(&StrToNum);
+    return readers;
+}
 
 template <std::size_t In, std::size_t Out, typename Convert>
 void ComputeRows(const Grid& input, Grid& output, const std::array<int, Out>& decimals,
-                 Convert&& convert) {
+                 Convert&& convert, const std::array<CellReader, In>& readers = NumberCells<In>()) {
     static_assert(In >= 1 && Out >= 1);
     Grid::Batch batch(output);
     output.setRowCount(input.rowCount());
     std::array<long double, In> values{};
     for (int row = 1; row < input.rowCount(); ++row) {
         for (std::size_t i = 0; i < In; ++i)
-            values[i] = StrToNum(input.cell(static_cast<int>(i) + 1, row));
+            values[i] = readers[i](input.cell(static_cast<int>(i) + 1, row));
         FpGuard guard;
         const std::array<long double, Out> results = convert(values);
         guard.check();

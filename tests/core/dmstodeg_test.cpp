@@ -1,3 +1,4 @@
+#include "core/errors.h"
 #include "core/geodesy.h"
 #include "core/numbers.h"
 
@@ -39,4 +40,39 @@ TEST(DmsToDeg, EqualsTheTextConversionOfItsPiecesToTheLastBit) {
         EXPECT_EQ(DmsToDeg(x), ByText(x)) << text;
     }
     EXPECT_EQ(DmsToDeg(33.3026L), 33 + 30 / 60.0L + 26 / 3600.0L);
+}
+
+TEST(DmsTextToDeg, EqualsDmsToDegOfTheNumberBitForBit) {
+    std::mt19937_64 random(11);
+    const auto digits = [&](int count) {
+        std::string s;
+        for (int i = 0; i < count; ++i)
+            s += static_cast<char>('0' + random() % 10);
+        return s;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = random() % 4 == 0 ? "-" : "";
+        text += digits(static_cast<int>(random() % 21));
+        if (random() % 8 != 0) text += "." + digits(static_cast<int>(random() % 21));
+        if (text == "-" || text == "." || text == "-.") text += "5";
+        if (text.back() == '.' || text.front() == '.' || text.starts_with("-.")) continue;
+        ASSERT_EQ(DmsTextToDeg(text), DmsToDeg(StrToNum(text))) << text;
+    }
+    for (const char* text :
+         {"0", "-0", "-0.0000", "33.3026", "116.1530", "035.6", "10.0075", "33.30259999999999999",
+          "120.0000", "0.0000000000000001", "999999999999999999", "99999999999999999.9",
+          " 33.3026 ", "+33.3026", "3.3e1", ".5", "5.", "", "   "}) {
+        const long double fast = DmsTextToDeg(text), slow = DmsToDeg(StrToNum(text));
+        EXPECT_EQ(fast, slow) << text;
+        EXPECT_EQ(std::signbit(fast), std::signbit(slow)) << text;
+    }
+    for (const char* bad : {"abc", "33.30 26", "1,5", "--1", "-"}) {
+        try {
+            DmsTextToDeg(bad);
+            ADD_FAILURE() << bad;
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("'") + bad + "' is not a valid floating point value");
+        }
+    }
 }
