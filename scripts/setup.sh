@@ -6,7 +6,7 @@ kind="${1:-run}"
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
           qt6-qpa-plugins fonts-wqy-zenhei xdg-utils)
 case "$kind" in
-  test)  packages+=(libgtest-dev) ;;
+  test)  packages+=(libgtest-dev libgeographiclib-dev) ;;
   bench) packages+=(libbenchmark-dev libproj-dev proj-bin) ;;
 esac
 missing=()

@@ -1,7 +1,10 @@
 #include "app/commands.h"
 
 #include "app/mainwindow.h"
+#include "conversion/forms/compensationform.h"
 #include "conversion/forms/gaussforms.h"
+#include "conversion/forms/planesimilarity.h"
+#include "conversion/forms/twopoint.h"
 
 // Feature windows: include a window's header here and put OpenWindow<TFormXxx>
 // in the last column of its row; that enables its menu item and button.
@@ -22,10 +25,10 @@ std::vector<MainCommand> MainCommands() {
     {Feature,    "tqPtoD",  "平面->大地",         &M::tqPtoDClick,   1, "ToolButton23",  "椭球间平面转大地",  nullptr,              "PD",  nullptr},
     {Feature,    "N8",      "大地->大地",         &M::N8Click,       1, "ToolButton25",  "椭球间大地坐标转换", &M::ToolButton25Click, "DD",  nullptr},
     {SubmenuEnd, nullptr,   nullptr,              nullptr,           0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
-    {Feature,    "N9",      "抵偿高程面坐标转换", &M::N9Click,       1, "ToolButton24",  "高程抵偿面坐标计算", nullptr,             "抵",  nullptr},
+    {Feature,    "N9",      "抵偿高程面坐标转换", &M::N9Click,       1, "ToolButton24",  "高程抵偿面坐标计算", nullptr,             "抵",  OpenWindow<TFormGCDC>},
     {Menu,       "PMZB",    "平面坐标转换",       nullptr,           0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
-    {Feature,    "PMZH1",   "二公共点简易转换",   &M::PMZH1Click,    1, "ToolButton16",  "二公共点简易转换",  nullptr,              "二",  nullptr},
-    {Feature,    "PMZH2",   "多公共点相似变换",   &M::PMZH2Click,    1, "ToolButton17",  "多公共点相似变换",  nullptr,              "多",  nullptr},
+    {Feature,    "PMZH1",   "二公共点简易转换",   &M::PMZH1Click,    1, "ToolButton16",  "二公共点简易转换",  nullptr,              "二",  OpenWindow<TFormPMZH>},
+    {Feature,    "PMZH2",   "多公共点相似变换",   &M::PMZH2Click,    1, "ToolButton17",  "多公共点相似变换",  nullptr,              "多",  OpenWindow<TFormPMZH2>},
     {Menu,       "DXJS",    "平差计算",           nullptr,           0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
     {Feature,    "BJFH",    "附合导线",           &M::BJFHClick,     2, "ToolButton1",   "附合导线",          nullptr,              "附",  nullptr},
     {Feature,    "DBFH",    "单边附合导线",       &M::DBFHClick,     2, "ToolButton3",   "单边附合导线",      nullptr,              "单",  nullptr},

@@ -3,23 +3,56 @@
 #include "core/textfile.h"
 #include "grid/splitfields.h"
 
-std::vector<std::string> ReadParameterLine(const std::string& path, int fieldCount) {
+namespace {
+
+// A text holding "," would read back as extra fields: refuse the save before
+// the file is touched. message(line, field) names the place, both 1-based.
+template <typename Message>
+void WriteLines(const std::string& path, const std::vector<std::vector<std::string>>& lines,
+                Message message) {
+    for (std::size_t l = 0; l < lines.size(); ++l)
+        for (std::size_t f = 0; f < lines[l].size(); ++f)
+            if (lines[l][f].find(',') != std::string::npos)
+                throw SaveRefusedError(message(l + 1, f + 1));
+    TextWriter out(path);
+    for (const std::vector<std::string>& fields : lines) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i) out.write(",");
+            out.write(fields[i]);
+        }
+        out.endLine();
+    }
+    out.commit();
+}
+
+} // namespace
+
+std::vector<std::vector<std::string>>
+ReadFieldLines(const std::string& path, const std::vector<int>& counts, std::string_view fill) {
     TextReader in(path);
+    std::vector<std::vector<std::string>> lines;
     std::string line;
-    if (!in.atEnd()) in.readLine(line);
-    return SplitFields(line, fieldCount, "0");
+    for (const int count : counts) {
+        line.clear();
+        if (!in.atEnd()) in.readLine(line);
+        lines.push_back(SplitFields(line, count, fill));
+    }
+    return lines;
+}
+
+std::vector<std::string> ReadParameterLine(const std::string& path, int fieldCount) {
+    return ReadFieldLines(path, {fieldCount}, "0").front();
 }
 
 void WriteParameterLine(const std::string& path, const std::vector<std::string>& fields) {
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        if (fields[i].find(',') != std::string::npos)
-            throw SaveRefusedError("第" + std::to_string(i + 1) + "个参数含有逗号,无法保存。");
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i) line += ',';
-        line += fields[i];
-    }
-    TextWriter out(path);
-    out.writeLine(line);
-    out.commit();
+    WriteLines(path, {fields}, [](std::size_t, std::size_t field) {
+        return "第" + std::to_string(field) + "个参数含有逗号,无法保存。";
+    });
+}
+
+void WriteFieldLines(const std::string& path, const std::vector<std::vector<std::string>>& lines) {
+    WriteLines(path, lines, [](std::size_t line, std::size_t field) {
+        return "第" + std::to_string(line) + "行第" + std::to_string(field) +
+               "个数据含有逗号,无法保存。";
+    });
 }

@@ -16,6 +16,7 @@
 #include "grid/pointfile.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr int kSevenParameterFields = 7;
@@ -28,6 +29,16 @@ std::vector<std::string> ReadParameterLine(const std::string& path, int fieldCou
 // One line of the texts joined by ",". Refused (SaveRefusedError, nothing
 // written) when a text holds "," — it would read back as extra fields.
 void WriteParameterLine(const std::string& path, const std::vector<std::string>& fields);
+
+// Files of a few short lines of fields (the two-common-point file). Line i
+// is split into counts[i] fields with `fill`; a line the file does not have
+// reads as an empty line. FileError when the file cannot be opened.
+std::vector<std::vector<std::string>>
+ReadFieldLines(const std::string& path, const std::vector<int>& counts, std::string_view fill);
+
+// One line per entry, its texts joined by ",". Refused (SaveRefusedError,
+// nothing written) when a text holds ",": "第2行第3个数据含有逗号,无法保存。".
+void WriteFieldLines(const std::string& path, const std::vector<std::vector<std::string>>& lines);
 
 // Common-point grid: columns 0-9; the import empties every data row, residual
 // columns included, and fills columns 0-6.

@@ -171,7 +171,7 @@ EllipsoidTerms Derive(long double a, long double b) {
     t.eccentricityFault = FaultSoFar(0, t.a2 + t.b2);
     t.e2 = (t.a2 - t.b2) / t.a2;
     t.eccentricityFault = FaultSoFar(t.eccentricityFault, t.e2);
-    t.inverseA2 = 1 / t.a2;
+    t.inverseA2 = t.a2 != 0 ? 1 / t.a2 : 0;
     std::feclearexcept(kFpFaults);
 
     const long double e2 = t.e2;
@@ -195,7 +195,7 @@ EllipsoidTerms Derive(long double a, long double b) {
     t.C4 = static_cast<double>(C4);
     t.arcFactor = a * (1 - e2);
     t.K = t.arcFactor * t.A0;
-    t.inverseK = 1 / t.K;
+    t.inverseK = t.K != 0 ? 1 / t.K : 0; // K = 0 is met where the formula divides
     t.q1 = t.C1 / t.A0;
     const long double q2 = C2 / t.A0, q3 = C3 / t.A0, q4 = C4 / t.A0;
     t.q2 = static_cast<double>(q2);
@@ -388,6 +388,27 @@ struct Footpoint {
     return {phi, FastSinCos(phi)};
 }
 
+// Toward zero, as truncl but without switching the x87 rounding mode (which
+// stalls the pipeline): values from 2^63 up are whole already.
+long double Truncate(long double x) {
+    const long double magnitude = std::fabs(x);
+    if (!(magnitude < 0x1p63L)) return x;                // whole, infinite or NaN
+    long double whole = (magnitude + 0x1p63L) - 0x1p63L; // nearest
+    if (whole > magnitude) whole -= 1;
+    return std::copysign(whole, x);
+}
+
+// Int(x), Int(Frac(x) · 60) and Frac(Frac(x) · 60) · 60, all truncating.
+struct DmsParts {
+    long double degrees, minutes, seconds;
+};
+DmsParts SplitDegrees(long double deg) {
+    const long double d = Truncate(deg);
+    const long double f = (deg - d) * 60;
+    const long double m = Truncate(f);
+    return {d, m, (f - m) * 60};
+}
+
 // Whole numbers of up to this many decimal digits are exact in long double.
 constexpr std::size_t kExactDigits = 18;
 
@@ -418,7 +439,7 @@ long double DmsToDeg(long double dms) {
         // Two pieces are whole numbers of at most 18 digits, exact in long
         // double; the seconds "SS.dddddddddddd" are N / 10^12 with N exact, and
         // that one correctly rounded division is the value the text conversion
-        // gives. Three times faster than converting the three texts.
+        // gives, in a third less time than converting the three texts.
         degrees = static_cast<long double>(DecimalDigits(all.substr(0, point)));
         minutes = static_cast<long double>(DecimalDigits(all.substr(point + 1, 2)));
         seconds = static_cast<long double>(DecimalDigits(all.substr(point + 3))) / 1e12L;
@@ -461,24 +482,19 @@ long double DmsTextToDeg(std::string_view text) {
 }
 
 long double DegToDms(long double deg) {
-    const long double d = std::trunc(deg);
-    const long double f = (deg - d) * 60;
-    const long double m = std::trunc(f);
-    const long double s = (f - m) * 60;
-    const long double dms = m / 100 + d + s / 10000;
+    const DmsParts p = SplitDegrees(deg);
+    const long double dms = p.minutes / 100 + p.degrees + p.seconds / 10000;
     CheckFinite(dms);
     return dms;
 }
 
 std::string DegToDmsText(int decimals, long double deg) {
     CheckFinite(deg);
-    const long double d = std::trunc(deg);
-    const long double f = (deg - d) * 60;
-    const long double m = std::trunc(f);
-    const long double s = (f - m) * 60;
+    const DmsParts p = SplitDegrees(deg);
     const std::size_t secondsChars = decimals == 0 ? 2 : std::size_t(decimals) + 3;
-    return LastChars("   ", FormatGeneral(d), 3) + "°" + LastChars("00", FormatGeneral(m), 2) +
-           "′" + LastChars("00", NumToStr(decimals, s), secondsChars) + "″";
+    return LastChars("   ", FormatGeneral(p.degrees), 3) + "°" +
+           LastChars("00", FormatGeneral(p.minutes), 2) + "′" +
+           LastChars("00", NumToStr(decimals, p.seconds), secondsChars) + "″";
 }
 
 BL XYtoBL(long double x, long double y) {
@@ -593,7 +609,7 @@ long double Azimuth(long double x1, long double y1, long double x2, long double 
 }
 
 long double StripZoneNumber(long double y) {
-    const long double stripped = y - std::trunc(y / 1000000) * 1000000;
+    const long double stripped = y - Truncate(y / 1000000) * 1000000;
     CheckFinite(stripped);
     return stripped;
 }

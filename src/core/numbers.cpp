@@ -162,8 +162,10 @@ bool FastDecimal18(long double x, Decimal18& out) {
     const int biased = (bytes[8] | (bytes[9] << 8)) & 0x7fff;
     if (biased == 0 || !(m >> 63)) return false; // subnormal or unnormal
     const int q = biased - 16383 - 63;           // x = m 2^q
-    int e = int(std::floor((q + 63) * 0.30102999566398119521L));
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // floor(log10 x) within one: log10(2) ~ 1233 / 4096 (no floorl, which
+    // switches the x87 rounding mode).
+    int e = ((q + 63) * 1233) >> 12;
+    for (int attempt = 0; attempt < 3; ++attempt) {
         const int k = 17 - e;
         if (k < 0 || k > kExactPow10) return false;
         const unsigned __int128 p = static_cast<unsigned __int128>(m) * kPow5.v[k];
@@ -171,8 +173,8 @@ bool FastDecimal18(long double x, Decimal18& out) {
         if (shift <= 0 || shift >= 127) return false;
         constexpr std::uint64_t kLow = 100000000000000000ULL; // 10^17
         unsigned __int128 v = p >> shift;
-        if (v >= kLow * 10) { // the exponent estimate was one too small
-            ++e;
+        if (v >= kLow * 10 || v < kLow) { // the estimate was one off
+            e += v < kLow ? -1 : 1;
             continue;
         }
         const unsigned __int128 rest = p - (v << shift);
@@ -197,7 +199,9 @@ Decimal18 ToDecimal18(long double x) {
     Decimal18 r;
     if (FastDecimal18(x, r)) return r;
     char buf[64];
+    const locale_t process = uselocale(CLocale());
     std::snprintf(buf, sizeof buf, "%.17Le", x); // d.ddddddddddddddddde+XX
+    uselocale(process);
     r.d[0] = buf[0];
     std::memcpy(r.d + 1, buf + 2, 17);
     r.exponent = std::atoi(buf + 20);
@@ -205,7 +209,7 @@ Decimal18 ToDecimal18(long double x) {
 }
 
 // Decimal digits rounded to `keep` significant ones, halves away from zero:
-// x ~ 0.0 + digits()[0].digits()[1]... * 10^exponent, digits beyond count 0.
+// x ~ d[0].d[1]d[2]... * 10^exponent (d = digits()), digits past count are 0.
 struct RoundedDigits {
     char buffer[19]; // one spare in front for a carry out of the first digit
     int first = 1;
@@ -301,16 +305,14 @@ std::string NumToStr(int decimals, long double x) {
         r = RoundDigits(dec, dec.exponent + decimals + 1);
     }
     const int intDigits = r.count == 0 ? 1 : std::max(r.exponent + 1, 1);
-    std::string text;
-    text.reserve(std::size_t(intDigits + decimals + 2));
-    if (x < 0) text += '-';
-    // Digit i of the text has the weight 10^(exponent - i).
-    for (int i = r.exponent + 1 - intDigits; i <= r.exponent; ++i)
-        text += r.at(i);
-    if (decimals > 0) {
-        text += '.';
-        for (int i = r.exponent + 1; i <= r.exponent + decimals; ++i)
-            text += r.at(i);
+    const bool negative = x < 0;
+    std::string text(std::size_t(negative + intDigits + (decimals > 0 ? decimals + 1 : 0)), '.');
+    char* out = text.data();
+    if (negative) *out++ = '-';
+    // Digit i has the weight 10^(exponent - i); the point stays where it is.
+    for (int i = r.exponent + 1 - intDigits; i <= r.exponent + decimals; ++i) {
+        if (i == r.exponent + 1) ++out;
+        *out++ = r.at(i);
     }
     return text;
 }

@@ -25,14 +25,19 @@ GridPanel::GridPanel(const QString& title, const StringGridSpec& gridSpec, QWidg
     layout->addWidget(toolBar);
 }
 
-QToolButton* GridPanel::addButton(const QString& name, const QString& caption,
-                                  std::function<void()> handler) {
-    auto* button = new QToolButton(toolBar);
+QToolButton* AddCaptionButton(QToolBar* bar, const QString& name, const QString& caption) {
+    auto* button = new QToolButton(bar);
     button->setObjectName(name);
     button->setText(caption);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setAutoRaise(true);
-    toolBar->addWidget(button);
+    bar->addWidget(button);
+    return button;
+}
+
+QToolButton* GridPanel::addButton(const QString& name, const QString& caption,
+                                  std::function<void()> handler) {
+    QToolButton* button = AddCaptionButton(toolBar, name, caption);
     handlers_.insert(button, std::move(handler));
     connect(button, &QToolButton::clicked, this, [this, button] {
         const std::function<void()> handler = handlers_.value(button);

@@ -46,6 +46,10 @@
 class QToolBar;
 class QToolButton;
 
+// A caption-only toolbar button named `name` at the end of the bar (the
+// buttons of every window toolbar look alike).
+QToolButton* AddCaptionButton(QToolBar* bar, const QString& name, const QString& caption);
+
 class GridPanel : public QGroupBox {
     Q_OBJECT
 public:

@@ -190,6 +190,12 @@ StringGrid::StringGrid(const StringGridSpec& spec, QWidget* parent)
     syncCurrent();
 }
 
+void StringGrid::widenColumnsToHeadings() {
+    const QHeaderView* heading = horizontalHeader();
+    for (int c = 0; c < grid_.colCount(); ++c)
+        setColumnWidth(c, std::max(columnWidth(c), heading->sectionSizeHint(c)));
+}
+
 QString StringGrid::cell(int col, int row) const {
     const std::string_view text = grid_.cell(col, row);
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

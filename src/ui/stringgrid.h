@@ -114,6 +114,9 @@ public:
     void setRow(int row) { grid_.setRow(row); }
 
     void setReadOnly(bool readOnly);
+    // Widens the columns whose heading does not fit (the designer's widths
+    // were chosen for another font); wider columns keep their width.
+    void widenColumnsToHeadings();
     bool isReadOnly() const { return !model_->isEditable(); }
     void setDefaultRowHeight(int height);
 

@@ -201,21 +201,22 @@ TEST_F(MainWindowTest, ToolBarsAndButtonsInOrder) {
 }
 
 TEST_F(MainWindowTest, CommandsWithoutWindowsAreDisabled) {
-    TFormMain form(commandsWithDummies({}));
-    const QStringList enabled = {"ViewTool1", "ViewTool2", "ViewTool3",
-                                 "qmrHelp",   "qmrAbout",  "ToolButton8"};
+    TFormMain form;
+    // A feature command is enabled exactly when its window exists; the rest always are.
     for (const MainCommand& row : MainCommands()) {
         if (row.kind != RowKind::Feature && row.kind != RowKind::Action &&
             row.kind != RowKind::Toggle)
             continue;
+        const bool enabled = row.kind != RowKind::Feature || row.factory;
         const auto* item = form.findChild<QAction*>(QString::fromUtf8(row.name));
         ASSERT_NE(item, nullptr) << row.name;
-        EXPECT_EQ(item->isEnabled(), enabled.contains(row.name)) << row.name;
+        EXPECT_EQ(item->isEnabled(), enabled) << row.name;
         if (row.button) {
-            EXPECT_EQ(button(form, row.button)->isEnabled(), enabled.contains(row.button))
-                << row.button;
+            EXPECT_EQ(button(form, row.button)->isEnabled(), enabled) << row.button;
         }
-        EXPECT_EQ(form.openCommand(row.name), nullptr) << row.name;
+        if (!enabled) {
+            EXPECT_EQ(form.openCommand(row.name), nullptr) << row.name;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 class WindowTest : public ::testing::Test {
@@ -22,3 +23,13 @@ private:
     std::unique_ptr<Dialogs> previous_;
     QTemporaryDir tempDir_;
 };
+
+// The bytes of a file (empty when it cannot be read), and a file of given bytes.
+inline QByteArray FileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+inline void WriteFileBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+}

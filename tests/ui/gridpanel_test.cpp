@@ -25,18 +25,6 @@ StringGridSpec OutputSpec() {
             .columns = {{"点号", 40}, {"纵坐标x(m)", 100}, {"横坐标y(m)", 100}}};
 }
 
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void Write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-}
-
 QStringList ToolbarTexts(const GridPanel& panel) {
     QStringList texts;
     for (QToolButton* b : panel.toolBar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
@@ -112,7 +100,7 @@ TEST_F(GridPanelTest, ImportThroughTheOpenDialog) {
     EXPECT_EQ(dialogs().lastText(), "File not found");
     EXPECT_EQ(input.grid->cell(0, 1), "keep"); // the grid is only emptied once the file is open
 
-    Write(tempPath("p.txt"), "P1,33.3026,116.1530\r\n\xB5\xE3,33.31\r\n");
+    WriteFileBytes(tempPath("p.txt"), "P1,33.3026,116.1530\r\n\xB5\xE3,33.31\r\n");
     dialogs().fileAnswers.push_back(tempPath("p.txt"));
     input.importButton->click();
     EXPECT_EQ(input.grid->rowCount(), 3);
@@ -141,8 +129,8 @@ TEST_F(GridPanelTest, SaveAsksBeforeOverwriting) {
     output.saveButton->click();
     EXPECT_TRUE(dialogs().shown.empty());
     EXPECT_EQ(dialogs().fileDialogs.back().title, "坐标数据另存为...");
-    EXPECT_EQ(Bytes(file + ".txt"), QByteArray("\xB5\xE3"
-                                               "1,1.000,\r\n,,\r\n"));
+    EXPECT_EQ(FileBytes(file + ".txt"), QByteArray("\xB5\xE3"
+                                                   "1,1.000,\r\n,,\r\n"));
 
     output.grid->setCell(2, 2, "5");
     dialogs().fileAnswers.push_back(file + ".txt");
@@ -151,26 +139,26 @@ TEST_F(GridPanelTest, SaveAsksBeforeOverwriting) {
     EXPECT_EQ(dialogs().lastText(), "文件已存在,覆盖吗?");
     EXPECT_EQ(dialogs().shown.back().kind, MessageKind::Information);
     EXPECT_EQ(dialogs().shown.back().buttons, MessageButtons::YesNo);
-    EXPECT_EQ(Bytes(file + ".txt"), QByteArray("\xB5\xE3"
-                                               "1,1.000,\r\n,,\r\n"));
+    EXPECT_EQ(FileBytes(file + ".txt"), QByteArray("\xB5\xE3"
+                                                   "1,1.000,\r\n,,\r\n"));
 
     dialogs().fileAnswers.push_back(file + ".txt");
     dialogs().answers.push_back(MessageAnswer::Yes);
     output.saveButton->click();
-    EXPECT_EQ(Bytes(file + ".txt"), QByteArray("\xB5\xE3"
-                                               "1,1.000,\r\n,,5\r\n"));
+    EXPECT_EQ(FileBytes(file + ".txt"), QByteArray("\xB5\xE3"
+                                                   "1,1.000,\r\n,,5\r\n"));
 }
 
 TEST_F(GridPanelTest, RefusedAndFailingSavesKeepTheOldFile) {
     OutputGridPanel output("", OutputSpec(), kGaussPointWriter, &window);
     output.grid->setCell(1, 1, "1,5");
     const QString file = tempPath("out.txt");
-    Write(file, "old\r\n");
+    WriteFileBytes(file, "old\r\n");
     dialogs().fileAnswers.push_back(file);
     output.saveButton->click();
     EXPECT_EQ(dialogs().lastText(), "第1行第2列含有逗号,无法保存。");
     EXPECT_EQ(dialogs().shown.back().kind, MessageKind::Error);
-    EXPECT_EQ(Bytes(file), "old\r\n");
+    EXPECT_EQ(FileBytes(file), "old\r\n");
 
     output.grid->setCell(1, 1, "1.5");
     QDir(tempPath("")).mkdir("folder.txt");
@@ -180,7 +168,7 @@ TEST_F(GridPanelTest, RefusedAndFailingSavesKeepTheOldFile) {
     dialogs().fileAnswers.push_back(file + "/inside.txt"); // a file as the folder
     output.saveButton->click();
     EXPECT_EQ(dialogs().lastText(), "I/O error 20");
-    EXPECT_EQ(Bytes(file), "old\r\n");
+    EXPECT_EQ(FileBytes(file), "old\r\n");
     EXPECT_EQ(QDir(tempPath("")).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 

@@ -1,10 +1,12 @@
+#include "converter/forms/mainwindow.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Loventa"));
-    QMainWindow window;
-    window.show();
+    // Set as the application name, which the display name follows, so the
+    // desktop does not append it to every window caption.
+    QApplication::setApplicationName(QString::fromUtf8(kPellicorTitle));
+    PellicorWindows windows;
     return app.exec();
 }

@@ -1,0 +1,142 @@
+#include "conversion/forms/planesimilarity.h"
+
+#include "conversion/parameterfiles.h"
+#include "conversion/planesimilarity.h"
+#include "ui/errorwrapper.h"
+#include "ui/featurewindow.h"
+#include "ui/filedialogs.h"
+#include "ui/gridpanel.h"
+#include "ui/parameterbox.h"
+
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+StringGridSpec CommonPointSpec() {
+    return {.name = "StringGrid1",
+            .columns = {{"点号", 40},
+                        {"老坐标x(m)", 79},
+                        {"老坐标y(m)", 79},
+                        {"老坐标H(m)", 60},
+                        {"新坐标x(m)", 79},
+                        {"新坐标y(m)", 79},
+                        {"新坐标H(m)", 60},
+                        {"残差x(m)", 48},
+                        {"残差y(m)", 48},
+                        {"残差H(m)", 48}},
+            .rowCount = 3};
+}
+
+// StringGrid3 takes the headings of StringGrid2.
+StringGridSpec PointSpec(const char* name) {
+    return {.name = name,
+            .columns = {{"点号", 92}, {"纵坐标x(m)", 92}, {"横坐标y(m)", 92}, {"高程H(m)", 92}}};
+}
+
+} // namespace
+
+TFormPMZH2::TFormPMZH2(QWidget* owner) : QWidget(owner, Qt::Window) {
+    setObjectName(QStringLiteral("FormPMZH2"));
+
+    GroupBox1 = new PointGridPanel(QStringLiteral("公共点坐标"), CommonPointSpec(),
+                                   {.rows = kPlaneSimilarityRows, .reader = kCommonPointReader});
+    StringGrid1 = GroupBox1->grid;
+    ToolBar1 = GroupBox1->toolBar;
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolButton1 = GroupBox1->appendButton;
+    ToolButton2 = GroupBox1->insertButton;
+    ToolButton3 = GroupBox1->importButton;
+    ToolButton4 = GroupBox1->deleteButton;
+    ToolButton5 = GroupBox1->clearButton;
+    ToolButton14 =
+        GroupBox1->addButton(QStringLiteral("ToolButton14"), QStringLiteral("保存公共点"),
+                             [this] { ToolButton14Click(); });
+    ToolButton6 = GroupBox1->addButton(QStringLiteral("ToolButton6"), QStringLiteral("解算四参数"),
+                                       [this] { ToolButton6Click(); });
+
+    GroupBox2 = new ParameterBox(QStringLiteral("转换参数"), {{"EditA", "Dx=", "0"},
+                                                              {"EditB", "Dy=", "0"},
+                                                              {"EditC", "T(\")=", "0"},
+                                                              {"EditD", "K=", "1"},
+                                                              {"EditDH", "Dh=", "0"}});
+    EditA = GroupBox2->edits[0];
+    EditB = GroupBox2->edits[1];
+    EditC = GroupBox2->edits[2];
+    EditD = GroupBox2->edits[3];
+    EditDH = GroupBox2->edits[4];
+    ToolBar4 = new QToolBar(GroupBox2);
+    ToolBar4->setObjectName(QStringLiteral("ToolBar4"));
+    ToolBar4->setMovable(false);
+    ToolButton15 =
+        AddCaptionButton(ToolBar4, QStringLiteral("ToolButton15"), QStringLiteral("保存参数"));
+    ToolButton16 =
+        AddCaptionButton(ToolBar4, QStringLiteral("ToolButton16"), QStringLiteral("导入参数"));
+    GroupBox2->bottom->addWidget(ToolBar4);
+    GuardedConnect(ToolButton15, &QToolButton::clicked, this, &TFormPMZH2::ToolButton15Click);
+    GuardedConnect(ToolButton16, &QToolButton::clicked, this, &TFormPMZH2::ToolButton16Click);
+
+    GroupBox3 = new PointGridPanel(
+        QStringLiteral("老坐标(x,y)"), PointSpec("StringGrid2"),
+        {.rows = kPlaneSimilarityRows, .reader = kPlaneSimilarityPointReader, .firstButton = 9});
+    StringGrid2 = GroupBox3->grid;
+    ToolBar3 = GroupBox3->toolBar;
+    ToolBar3->setObjectName(QStringLiteral("ToolBar3"));
+    ToolButton9 = GroupBox3->appendButton;
+    ToolButton10 = GroupBox3->insertButton;
+    ToolButton11 = GroupBox3->importButton;
+    ToolButton12 = GroupBox3->deleteButton;
+    ToolButton13 = GroupBox3->clearButton;
+
+    GroupBox4 = new OutputGridPanel(QStringLiteral("新坐标(x,y)"), PointSpec("StringGrid3"),
+                                    kPlaneSimilarityPointWriter, nullptr, 7);
+    StringGrid3 = GroupBox4->grid;
+    ToolBar2 = GroupBox4->toolBar;
+    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    ToolButton7 = GroupBox4->computeButton;
+    ToolButton8 = GroupBox4->saveButton;
+    GroupBox4->setHandler(ToolButton7, [this] { ToolButton7Click(); });
+
+    for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3})
+        grid->widenColumnsToHeadings();
+    const BandSplitters bands = SplitIntoBands(GroupBox1, GroupBox2, GroupBox3, GroupBox4, 809, 576,
+                                               160, std::max(139, GroupBox2->sizeHint().width()));
+    Splitter1 = bands.outer;
+    Splitter2 = bands.top;
+    Splitter3 = bands.bottom;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Splitter1);
+
+    SetUpFeatureWindow(this, QStringLiteral("多公共点平面相似变换"), 809, 576);
+    KeepLeftBoxHalfWidth(this, GroupBox3);
+}
+
+void TFormPMZH2::ToolButton6Click() {
+    GroupBox2->setTexts(EstimatePlaneSimilarity(StringGrid1->grid()));
+}
+
+void TFormPMZH2::ToolButton14Click() {
+    SavePointFile(this, StringGrid1->grid(), kCommonPointWriter);
+}
+
+void TFormPMZH2::ToolButton15Click() {
+    const QString name = ChooseSaveFile(this, kSaveDataFile);
+    if (name.isEmpty()) return;
+    WriteParameterLine(LocalPath(name), GroupBox2->texts());
+}
+
+void TFormPMZH2::ToolButton16Click() {
+    const QString name = Dialogs::instance().openFile(this, kOpenDataFile);
+    if (name.isEmpty()) return;
+    GroupBox2->setTexts(ReadParameterLine(LocalPath(name), kFourParameterFields));
+}
+
+void TFormPMZH2::ToolButton7Click() {
+    TransformPoints(ParseFourParameters(GroupBox2->texts(), kPlaneSimilarityDisplay),
+                    StringGrid2->grid(), StringGrid3->grid());
+}

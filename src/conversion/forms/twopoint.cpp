@@ -1,0 +1,236 @@
+#include "conversion/forms/twopoint.h"
+
+#include "ui/errorwrapper.h"
+#include "ui/featurewindow.h"
+#include "ui/filedialogs.h"
+#include "ui/gridpanel.h"
+#include "ui/parameterbox.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// StringGrid2 takes the headings of StringGrid1.
+StringGridSpec PointSpec(const char* name) {
+    return {.name = name,
+            .columns = {{"点号", 40}, {"纵坐标X", 85}, {"横坐标Y", 85}, {"高程H", 60}}};
+}
+
+// Runs a window's handler, guarded, when the watched widget is double-clicked.
+class DoubleClickFilter : public QObject {
+public:
+    DoubleClickFilter(QWidget* watched, std::function<void()> handler)
+        : QObject(watched), handler_(std::move(handler)) {
+        watched->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonDblClick) return false;
+        Guarded(static_cast<QWidget*>(watched)->window(), handler_);
+        return true;
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
+QLabel* Caption(const char* text, QWidget* parent) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+} // namespace
+
+TFormPMZH::TFormPMZH(QWidget* owner) : QWidget(owner, Qt::Window) {
+    setObjectName(QStringLiteral("FormPMZH"));
+
+    // The common-point table with its buttons.
+    auto* commonPoints = new QWidget;
+    auto* table = new QGridLayout;
+    table->setVerticalSpacing(2);
+    table->setHorizontalSpacing(4);
+    const auto edit = [commonPoints](const char* name) {
+        auto* e = new QLineEdit(commonPoints);
+        e->setObjectName(QString::fromUtf8(name));
+        return e;
+    };
+    EditUo = edit("EditUo");
+    EditVo = edit("EditVo");
+    EditXo = edit("EditXo");
+    EditYo = edit("EditYo");
+    EditUt = edit("EditUt");
+    EditVt = edit("EditVt");
+    EditXt = edit("EditXt");
+    EditYt = edit("EditYt");
+    EditZo = edit("EditZo");
+    EditHo = edit("EditHo");
+    table->addWidget(Caption("公共点数据", commonPoints), 0, 0);
+    table->addWidget(Caption("老坐标系", commonPoints), 0, 1, 1, 2);
+    table->addWidget(Caption("新坐标系", commonPoints), 0, 3, 1, 2);
+    table->addWidget(Caption("X'", commonPoints), 1, 1);
+    table->addWidget(Caption("Y'", commonPoints), 1, 2);
+    table->addWidget(Caption("X", commonPoints), 1, 3);
+    table->addWidget(Caption("Y", commonPoints), 1, 4);
+    table->addWidget(Caption("基准点", commonPoints), 2, 0);
+    table->addWidget(Caption("附合点", commonPoints), 3, 0);
+    for (int field = 0; field < 8; ++field)
+        table->addWidget(commonPointEdit(field), 2 + field / 4, 1 + field % 4);
+    table->addWidget(Caption("高程基准点", commonPoints), 4, 0);
+    auto* oldHeight = new QLabel(QStringLiteral("老高程H'="), commonPoints);
+    oldHeight->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    table->addWidget(oldHeight, 4, 1);
+    table->addWidget(EditZo, 4, 2);
+    auto* newHeight = new QLabel(QStringLiteral("新高程H="), commonPoints);
+    newHeight->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    table->addWidget(newHeight, 4, 3);
+    table->addWidget(EditHo, 4, 4);
+
+    Button4 = new QPushButton(QStringLiteral("载入公共点..."), commonPoints);
+    Button4->setObjectName(QStringLiteral("Button4"));
+    Button5 = new QPushButton(QStringLiteral("保存公共点..."), commonPoints);
+    Button5->setObjectName(QStringLiteral("Button5"));
+    Button6 = new QPushButton(QStringLiteral("计算参数"), commonPoints);
+    Button6->setObjectName(QStringLiteral("Button6"));
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(2);
+    buttons->addWidget(Button4);
+    buttons->addWidget(Button5);
+    buttons->addWidget(Button6);
+    buttons->addStretch();
+    auto* commonLayout = new QHBoxLayout(commonPoints);
+    commonLayout->setContentsMargins(4, 2, 4, 2);
+    commonLayout->addLayout(buttons);
+    commonLayout->addLayout(table, 1);
+    GuardedConnect(Button4, &QPushButton::clicked, this, &TFormPMZH::Button4Click);
+    GuardedConnect(Button5, &QPushButton::clicked, this, &TFormPMZH::Button5Click);
+    GuardedConnect(Button6, &QPushButton::clicked, this, &TFormPMZH::Button6Click);
+
+    GroupBox2 = new ParameterBox(QStringLiteral("转换参数"), {{"EditDX", "Dx=", "0"},
+                                                              {"EditDY", "Dy=", "0"},
+                                                              {"EditT", "T(dms)=", "0"},
+                                                              {"EditK", "K=", "1"},
+                                                              {"EditDH", "Dh=", "0"}});
+    EditDX = GroupBox2->edits[0];
+    EditDY = GroupBox2->edits[1];
+    EditT = GroupBox2->edits[2];
+    EditK = GroupBox2->edits[3];
+    EditDH = GroupBox2->edits[4];
+    EditK->setToolTip(QStringLiteral("双击尺度比置为1"));
+    new DoubleClickFilter(EditK, [this] { EditKDblClick(); });
+
+    GroupBox3 = new PointGridPanel(QStringLiteral("老坐标"), PointSpec("StringGrid1"),
+                                   {.rows = kTwoPointTransformRows, .reader = kTwoPointReader});
+    StringGrid1 = GroupBox3->grid;
+    ToolBar1 = GroupBox3->toolBar;
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolButton1 = GroupBox3->appendButton;
+    ToolButton2 = GroupBox3->insertButton;
+    ToolButton3 = GroupBox3->importButton;
+    ToolButton4 = GroupBox3->deleteButton;
+    ToolButton5 = GroupBox3->clearButton;
+    GroupBox3->setHandler(ToolButton3, [this] { ToolButton3Click(); });
+
+    GroupBox4 =
+        new OutputGridPanel(QStringLiteral("新坐标"), PointSpec("StringGrid2"), kTwoPointWriter);
+    StringGrid2 = GroupBox4->grid;
+    ToolBar2 = GroupBox4->toolBar;
+    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    ToolButton6 = GroupBox4->computeButton;
+    ToolButton7 = GroupBox4->saveButton;
+    GroupBox4->setHandler(ToolButton6, [this] { ToolButton6Click(); });
+    ToolButton8 =
+        GroupBox4->addButton(QStringLiteral("ToolButton8"), QStringLiteral("另存为Cass格式"),
+                             [this] { ToolButton8Click(); });
+
+    RadioGroup1 = new QGroupBox(QStringLiteral("源文件数据格式："));
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1Items = new QButtonGroup(RadioGroup1);
+    auto* radios = new QHBoxLayout(RadioGroup1);
+    radios->setContentsMargins(8, 2, 8, 2);
+    const char* items[] = {"点号,X,Y,H", "点号,Y,X,H"};
+    for (int i = 0; i < 2; ++i) {
+        auto* radio = new QRadioButton(QString::fromUtf8(items[i]), RadioGroup1);
+        RadioGroup1Items->addButton(radio, i);
+        radios->addWidget(radio, 1);
+    }
+    RadioGroup1Items->button(0)->setChecked(true);
+
+    for (StringGrid* grid : {StringGrid1, StringGrid2})
+        grid->widenColumnsToHeadings();
+    const BandSplitters bands = SplitIntoBands(commonPoints, GroupBox2, GroupBox3, GroupBox4, 639,
+                                               498, 137, GroupBox2->sizeHint().width());
+    Splitter1 = bands.outer;
+    Splitter2 = bands.top;
+    Splitter3 = bands.bottom;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(Splitter1, 1);
+    layout->addWidget(RadioGroup1);
+
+    SetUpFeatureWindow(this, QStringLiteral("二公共点平面简易转换"), 639, 498);
+    KeepLeftBoxHalfWidth(this, GroupBox3);
+}
+
+QLineEdit* TFormPMZH::commonPointEdit(int field) const {
+    QLineEdit* const edits[] = {EditUo, EditVo, EditXo, EditYo, EditUt,
+                                EditVt, EditXt, EditYt, EditZo, EditHo};
+    return edits[field];
+}
+
+TwoCommonPointTexts TFormPMZH::commonPointTexts() const {
+    TwoCommonPointTexts texts;
+    for (int field = 0; field < TwoPointField::Count; ++field)
+        texts[field] = commonPointEdit(field)->text().toStdString();
+    return texts;
+}
+
+void TFormPMZH::Button4Click() {
+    const QString name = Dialogs::instance().openFile(this, kOpenDataFile);
+    if (name.isEmpty()) return;
+    const TwoCommonPointTexts texts = ReadTwoCommonPointFile(LocalPath(name));
+    for (int field = 0; field < TwoPointField::Count; ++field)
+        commonPointEdit(field)->setText(QString::fromStdString(texts[field]));
+}
+
+void TFormPMZH::Button5Click() {
+    const QString name = ChooseSaveFile(this, kSaveDataFile);
+    if (name.isEmpty()) return;
+    WriteTwoCommonPointFile(LocalPath(name), commonPointTexts());
+}
+
+void TFormPMZH::Button6Click() {
+    GroupBox2->setTexts(TwoPointParameters(commonPointTexts(), TwoPointScale::Estimated));
+}
+
+void TFormPMZH::EditKDblClick() {
+    GroupBox2->setTexts(TwoPointParameters(commonPointTexts(), TwoPointScale::Unit));
+}
+
+void TFormPMZH::ToolButton3Click() {
+    GroupBox3->reader() =
+        RadioGroup1Items->checkedId() == 1 ? kTwoPointReaderSwapped : kTwoPointReader;
+    GroupBox3->importFile();
+}
+
+void TFormPMZH::ToolButton6Click() {
+    TransformPoints(ParseFourParameters(GroupBox2->texts(), kTwoPointDisplay), StringGrid1->grid(),
+                    StringGrid2->grid());
+}
+
+void TFormPMZH::ToolButton8Click() {
+    SavePointFile(this, StringGrid2->grid(), kCassCoordinateWriter, kSaveCassFile);
+}

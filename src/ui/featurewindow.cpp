@@ -1,0 +1,43 @@
+#include "ui/featurewindow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSplitter>
+#include <QWidget>
+
+void SetUpFeatureWindow(QWidget* window, const QString& caption, int width, int height) {
+    window->setWindowFlag(Qt::Window);
+    window->setWindowTitle(caption);
+    window->resize(width, height);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+namespace {
+QSplitter* Split(Qt::Orientation orientation, QWidget* first, QWidget* second, int total,
+                 int secondSize) {
+    auto* splitter = new QSplitter(orientation);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(first);
+    splitter->addWidget(second);
+    if (secondSize > 0) {
+        splitter->setStretchFactor(0, 1);
+        splitter->setStretchFactor(1, 0);
+        splitter->setSizes({total - secondSize, secondSize});
+    }
+    return splitter;
+}
+} // namespace
+
+BandSplitters SplitIntoBands(QWidget* topLeft, QWidget* topRight, QWidget* bottomLeft,
+                             QWidget* bottomRight, int windowWidth, int windowHeight, int topHeight,
+                             int topRightWidth) {
+    BandSplitters bands{};
+    bands.top = Split(Qt::Horizontal, topLeft, topRight, windowWidth, topRightWidth);
+    bands.bottom = Split(Qt::Horizontal, bottomLeft, bottomRight, windowWidth, 0);
+    bands.outer = Split(Qt::Vertical, bands.top, bands.bottom, windowHeight, 0);
+    bands.outer->setStretchFactor(0, 0);
+    bands.outer->setStretchFactor(1, 1);
+    bands.outer->setSizes({topHeight, windowHeight - topHeight});
+    return bands;
+}

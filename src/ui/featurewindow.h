@@ -1,0 +1,23 @@
+#pragma once
+// The frame of a feature window: a top-level window owned by the main window
+// (Qt::Window), with its caption and the designer's initial size, centred on
+// the screen. Closing it only hides it.
+class QSplitter;
+class QString;
+class QWidget;
+
+void SetUpFeatureWindow(QWidget* window, const QString& caption, int width, int height);
+
+// Two bands one above the other behind a splitter, each split again in a left
+// and a right part behind a splitter of its own. The top band starts
+// `topHeight` high and keeps its height when the window grows; its right part
+// starts `topRightWidth` wide and keeps its width (0: the parts share the
+// width by their size hints). The window puts `outer` into its layout.
+struct BandSplitters {
+    QSplitter* outer;
+    QSplitter* top;
+    QSplitter* bottom;
+};
+BandSplitters SplitIntoBands(QWidget* topLeft, QWidget* topRight, QWidget* bottomLeft,
+                             QWidget* bottomRight, int windowWidth, int windowHeight, int topHeight,
+                             int topRightWidth = 0);
