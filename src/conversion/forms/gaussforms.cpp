@@ -13,8 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSize>
+#include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
@@ -22,10 +24,14 @@ namespace {
 
 constexpr int kClientWidth = 585;
 
-constexpr GaussGridCaptions kGeodeticGrid{"地理坐标(B,L)", {"点号", "纬度B(dms)", "经度L(dms)"}};
-constexpr GaussGridCaptions kPlaneGrid{"平面坐标(x,y)", {"点号", "纵坐标x(m)", "横坐标y(m)"}};
-constexpr GaussGridCaptions kSourceZoneGrid{"原投影带坐标(x,y)", kPlaneGrid.headings};
-constexpr GaussGridCaptions kTargetZoneGrid{"新投影带坐标(x,y)", kPlaneGrid.headings};
+constexpr GaussGridCaptions kGeodeticGrid{
+    "地理坐标(B,L)", {"点号", "纬度B(dms)", "经度L(dms)"}, "-116.1530000007"};
+constexpr GaussGridCaptions kPlaneGrid{
+    "平面坐标(x,y)", {"点号", "纵坐标x(m)", "横坐标y(m)"}, "-39431086.256"};
+constexpr GaussGridCaptions kSourceZoneGrid{"原投影带坐标(x,y)", kPlaneGrid.headings,
+                                            kPlaneGrid.widest};
+constexpr GaussGridCaptions kTargetZoneGrid{"新投影带坐标(x,y)", kPlaneGrid.headings,
+                                            kPlaneGrid.widest};
 
 template <typename Widget> Widget* Named(Widget* widget, const char* name) {
     widget->setObjectName(QString::fromUtf8(name));
@@ -57,6 +63,16 @@ StringGridSpec GridSpec(const char* name, const GaussGridCaptions& captions) {
             .columns = {{QString::fromUtf8(captions.headings[0]), 40},
                         {QString::fromUtf8(captions.headings[1]), 100},
                         {QString::fromUtf8(captions.headings[2]), 100}}};
+}
+
+// The designer's 100 pixels suit its smaller font; a coordinate column gets at
+// least the room its widest text needs.
+void FitCoordinateColumns(StringGrid* grid, const char* widest) {
+    const int margins =
+        2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
+    const int needed = grid->fontMetrics().horizontalAdvance(QString::fromUtf8(widest)) + margins;
+    for (int column = 1; column <= 2; ++column)
+        grid->setColumnWidth(column, std::max(grid->columnWidth(column), needed));
 }
 
 std::string Text(const QLineEdit* edit) {
@@ -186,6 +202,8 @@ GaussForm::GaussForm(const GaussFormKind& kind, QWidget* owner) : QWidget(owner)
     ToolButton6 = GroupBox3->computeButton;
     ToolButton7 = GroupBox3->saveButton;
     GroupBox3->setHandler(ToolButton6, [this] { ToolButton6Click(); });
+    FitCoordinateColumns(StringGrid1, kind.input.widest);
+    FitCoordinateColumns(StringGrid2, kind.output.widest);
     auto* grids = new QHBoxLayout;
     grids->addWidget(GroupBox2, 1);
     grids->addWidget(GroupBox3, 1);

@@ -27,10 +27,12 @@ class QLineEdit;
 class QToolButton;
 class StringGrid;
 
-// A grid's group box title and its three column headings.
+// A grid's group box title, its three column headings and the widest text its
+// coordinate columns hold (they are widened to show it whole).
 struct GaussGridCaptions {
     const char* title;
     std::array<const char*, 3> headings;
+    const char* widest;
 };
 
 struct GaussFormKind {

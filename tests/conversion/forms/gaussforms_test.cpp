@@ -130,8 +130,9 @@ TEST_F(GaussFormTest, LayoutsCaptionsAndDefaults) {
             EXPECT_EQ(Row(grid, 0), headings);
             EXPECT_EQ(grid->rowCount(), 2);
             EXPECT_EQ(grid->columnWidth(0), 40);
-            EXPECT_EQ(grid->columnWidth(1), 100);
-            EXPECT_EQ(grid->columnWidth(2), 100);
+            // 100 pixels, or what the font needs for the widest coordinate.
+            EXPECT_GE(grid->columnWidth(1), 100);
+            EXPECT_EQ(grid->columnWidth(2), grid->columnWidth(1));
         }
         EXPECT_FALSE(form->StringGrid1->isReadOnly());
         EXPECT_TRUE(form->StringGrid2->isReadOnly());
@@ -193,6 +194,10 @@ TEST_F(GaussFormTest, ForwardComputesSavesAndTheInverseReadsItBack) {
     inverse.ToolButton6->click();
     ASSERT_TRUE(dialogs().shown.empty()) << dialogs().lastText().toStdString();
     EXPECT_EQ(Row(inverse.StringGrid2, 1), (QStringList{"P1", "33.3025999988", "116.1530000007"}));
+    for (const StringGrid* grid : {inverse.StringGrid1, inverse.StringGrid2})
+        for (int c = 1; c <= 2; ++c) // every digit shows
+            EXPECT_GT(grid->columnWidth(c),
+                      grid->fontMetrics().horizontalAdvance(grid->cell(c, 1).prepend('-')));
     EXPECT_EQ(inverse.StringGrid2->cell(0, 2), "点2");
     EXPECT_NEAR(
         static_cast<double>(DmsToDeg(StrToNum(inverse.StringGrid2->cell(1, 2).toStdString()))),
