@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "app/mainwindow.h"
+#include "conversion/forms/betweenellipsoid.h"
 #include "conversion/forms/compensationform.h"
 #include "conversion/forms/gaussforms.h"
 #include "conversion/forms/planesimilarity.h"
@@ -20,10 +21,10 @@ std::vector<MainCommand> MainCommands() {
     {Feature,    "gsFS",    "高斯投影反算",       &M::gsFSClick,     1, "ToolButton13",  "高斯投影反算",      nullptr,              "反",  OpenWindow<TFormGSFS>},
     {Feature,    "zbHD",    "坐标换带",           &M::zbHDClick,     1, "ToolButton14",  "坐标换带",          nullptr,              "带",  OpenWindow<TFormZBHD>},
     {Submenu,    "tqZH",    "椭球间转换",         nullptr,           0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
-    {Feature,    "tqPtoP",  "平面->平面",         &M::tqPtoPClick,   1, "ToolButton15",  "椭球间平面坐标转换", nullptr,             "PP",  nullptr},
-    {Feature,    "tqDtoP",  "大地->平面",         &M::tqDtoPClick,   1, "ToolButton9",   "椭球间大地转平面",  nullptr,              "DP",  nullptr},
-    {Feature,    "tqPtoD",  "平面->大地",         &M::tqPtoDClick,   1, "ToolButton23",  "椭球间平面转大地",  nullptr,              "PD",  nullptr},
-    {Feature,    "N8",      "大地->大地",         &M::N8Click,       1, "ToolButton25",  "椭球间大地坐标转换", &M::ToolButton25Click, "DD",  nullptr},
+    {Feature,    "tqPtoP",  "平面->平面",         &M::tqPtoPClick,   1, "ToolButton15",  "椭球间平面坐标转换", nullptr,             "PP",  OpenWindow<TFormTQZH>},
+    {Feature,    "tqDtoP",  "大地->平面",         &M::tqDtoPClick,   1, "ToolButton9",   "椭球间大地转平面",  nullptr,              "DP",  OpenWindow<TFormTQdTOp>},
+    {Feature,    "tqPtoD",  "平面->大地",         &M::tqPtoDClick,   1, "ToolButton23",  "椭球间平面转大地",  nullptr,              "PD",  OpenWindow<TFormTQpTOd>},
+    {Feature,    "N8",      "大地->大地",         &M::N8Click,       1, "ToolButton25",  "椭球间大地坐标转换", &M::ToolButton25Click, "DD",  OpenWindow<TFormTQdTOd>},
     {SubmenuEnd, nullptr,   nullptr,              nullptr,           0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
     {Feature,    "N9",      "抵偿高程面坐标转换", &M::N9Click,       1, "ToolButton24",  "高程抵偿面坐标计算", nullptr,             "抵",  OpenWindow<TFormGCDC>},
     {Menu,       "PMZB",    "平面坐标转换",       nullptr,           0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},

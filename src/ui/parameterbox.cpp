@@ -7,25 +7,27 @@
 #include <QVBoxLayout>
 
 ParameterBox::ParameterBox(const QString& title, const std::vector<ParameterField>& fields,
-                           QWidget* parent)
+                           QWidget* parent, ParameterBoxLook look)
     : QGroupBox(title, parent), bottom(new QVBoxLayout) {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setContentsMargins(4, look.tightRows ? 0 : 4, 4, look.tightRows ? 0 : 4);
+    if (look.tightRows) layout->setSpacing(0);
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
-    form->setVerticalSpacing(2);
+    form->setVerticalSpacing(look.tightRows ? 0 : 2);
     for (const ParameterField& field : fields) {
         auto* edit = new QLineEdit(QString::fromUtf8(field.initial), this);
         edit->setObjectName(QString::fromUtf8(field.name));
         edit->setReadOnly(true);
         edit->setFrame(false);
         QPalette palette = edit->palette();
-        palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+        palette.setColor(QPalette::Base, palette.color(look.background));
         palette.setColor(QPalette::Text, Qt::blue);
         edit->setPalette(palette);
-        // Room for a rotation in arc seconds with its 10 decimals.
+        // Room for the widest value with its 10 decimals.
         edit->setMinimumWidth(
-            edit->fontMetrics().horizontalAdvance(QStringLiteral("-648000.0000000000")) + 8);
+            edit->fontMetrics().horizontalAdvance(QString::fromUtf8(look.widest)) + 8);
+        if (look.tightRows) edit->setFixedHeight(edit->fontMetrics().height() + 2);
         form->addRow(new QLabel(QString::fromUtf8(field.label), this), edit);
         edits.push_back(edit);
     }

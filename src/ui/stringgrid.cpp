@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -212,6 +213,15 @@ void StringGrid::setReadOnly(bool readOnly) {
                         : QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
                               QAbstractItemView::SelectedClicked |
                               QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+}
+
+void StringGrid::fitColumnToText(int col, const QString& sample) {
+    // The item delegate leaves the focus-frame margin and one pixel on each
+    // side of the text; the grid line takes one more.
+    const int margin =
+        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    setColumnWidth(col,
+                   std::max(columnWidth(col), fontMetrics().horizontalAdvance(sample) + margin));
 }
 
 void StringGrid::setDefaultRowHeight(int height) {

@@ -117,6 +117,8 @@ public:
     // Widens the columns whose heading does not fit (the designer's widths
     // were chosen for another font); wider columns keep their width.
     void widenColumnsToHeadings();
+    // Widens the column, if need be, until `sample` fits in a cell unclipped.
+    void fitColumnToText(int col, const QString& sample);
     bool isReadOnly() const { return !model_->isEditable(); }
     void setDefaultRowHeight(int height);
 

@@ -156,3 +156,17 @@ TEST_F(StringGridTest, ScrollingAsksOnlyForVisibleCells) {
         EXPECT_LE(model->displayCalls(), static_cast<std::uint64_t>(visibleCells)) << value;
     }
 }
+
+TEST_F(StringGridTest, ColumnsWidenToTheirHeadingsAndToASampleText) {
+    StringGrid grid({.columns = {{"点号", 200}, {"残差H(m) with a long heading", 20}}});
+    const int needed = grid.horizontalHeader()->sectionSizeHint(1);
+    ASSERT_GT(needed, 20);
+    grid.widenColumnsToHeadings();
+    EXPECT_EQ(grid.columnWidth(0), 200);
+    EXPECT_EQ(grid.columnWidth(1), needed);
+    const QString sample = "38512345.6789";
+    grid.fitColumnToText(1, sample);
+    EXPECT_GT(grid.columnWidth(1), grid.fontMetrics().horizontalAdvance(sample));
+    grid.fitColumnToText(0, sample); // wide enough already
+    EXPECT_EQ(grid.columnWidth(0), 200);
+}

@@ -1,0 +1,554 @@
+#include "conversion/forms/betweenellipsoid.h"
+
+#include "conversion/parameterfiles.h"
+#include "ui/dialogs.h"
+#include "ui/ellipsoidselector.h"
+#include "ui/errorwrapper.h"
+#include "ui/filedialogs.h"
+#include "ui/gridpanel.h"
+#include "ui/parameterbox.h"
+#include "ui/stringgrid.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// ---------------------------------------------------------------- the four windows
+
+namespace {
+constexpr std::array<const char*, 4> kPlaneHeadings{"点号", "纵坐标x(m)", "横坐标y(m)", "高程H(m)"};
+constexpr std::array<const char*, 4> kGeodeticHeadings{"点号", "纬度B(dms)", "经度L(dms)",
+                                                       "高程H(m)"};
+} // namespace
+
+const BetweenEllipsoidWindow kPlaneToPlaneWindow{
+    .kind = &kPlaneToPlane,
+    .objectName = "FormTQZH",
+    .caption = "椭球间平面坐标转换",
+    .ellipsoids = kPlaneToPlaneEllipsoids,
+    .inputTitle = "原椭球高斯平面坐标(x,y,H)",
+    .outputTitle = "新椭球高斯平面坐标(x,y,H)",
+    .inputHeadings = kPlaneHeadings,
+    .outputHeadings = kPlaneHeadings,
+    .commonHeadings = {"点号", "老坐标x(m)", "老坐标y(m)", "老坐标H(m)", "新坐标x(m)", "新坐标y(m)",
+                       "新坐标H(m)", "残差x(m)", "残差y(m)", "残差H(m)"},
+    .commonWidths = {40, 79, 79, 60, 79, 79, 60, 48, 48, 48},
+    .pointColumnsResizable = false,
+    .writer = &kBetweenEllipsoidPointWriter,
+};
+
+const BetweenEllipsoidWindow kGeodeticToPlaneWindow{
+    .kind = &kGeodeticToPlane,
+    .objectName = "FormTQdTOp",
+    .caption = "大地坐标转换为另一椭球平面坐标",
+    .ellipsoids = kGeodeticToPlaneEllipsoids,
+    .inputTitle = "原椭球大地坐标(B,L,H)",
+    .outputTitle = "新椭球高斯平面坐标(x,y,H)",
+    .inputHeadings = kGeodeticHeadings,
+    .outputHeadings = {"点号", "坐标x(m)", "坐标y(m)", "高程H(m)"},
+    .commonHeadings = {"点号", "老纬度B(dms)", "老经度L(dms)", "老高程H(m)", "新坐标x(m)",
+                       "新坐标y(m)", "新高程H(m)", "残差x(m)", "残差y(m)", "残差H(m)"},
+    .commonWidths = {41, 85, 90, 60, 70, 70, 60, 48, 48, 48},
+    .pointColumnsResizable = true,
+    .writer = &kBetweenEllipsoidPointWriter,
+};
+
+const BetweenEllipsoidWindow kPlaneToGeodeticWindow{
+    .kind = &kPlaneToGeodetic,
+    .objectName = "FormTQpTOd",
+    .caption = "平面坐标转换为另一椭球大地坐标",
+    .ellipsoids = kPlaneToGeodeticEllipsoids,
+    .inputTitle = "原椭球高斯平面坐标(x,y,H)",
+    .outputTitle = "新椭球大地坐标(B,L,H)",
+    .inputHeadings = kPlaneHeadings,
+    .outputHeadings = kGeodeticHeadings,
+    .commonHeadings = {"点号", "老坐标x(m)", "老坐标y(m)", "老高程H(m)", "新纬度B(dms)",
+                       "新经度L(dms)", "新高程H(m)", "残差B(\")", "残差L(\")", "残差H(m)"},
+    .commonWidths = {41, 70, 70, 60, 85, 90, 60, 48, 48, 48},
+    .pointColumnsResizable = true,
+    .writer = &kPlaneToGeodeticPointWriter,
+};
+
+const BetweenEllipsoidWindow kGeodeticToGeodeticWindow{
+    .kind = &kGeodeticToGeodetic,
+    .objectName = "FormTQdTOd",
+    .caption = "椭球间大地坐标转换",
+    .ellipsoids = kGeodeticToGeodeticEllipsoids,
+    .inputTitle = "原椭球大地坐标(B,L,H)",
+    .outputTitle = "新椭球大地坐标(B,L,H)",
+    .inputHeadings = kGeodeticHeadings,
+    .outputHeadings = kGeodeticHeadings,
+    .commonHeadings = {"点号", "老纬度B(dms)", "老经度L(dms)", "老高程H(m)", "新纬度B(dms)",
+                       "新经度L(dms)", "新高程H(m)", "残差B(\")", "残差L(\")", "残差H(m)"},
+    .commonWidths = {41, 80, 80, 58, 80, 80, 58, 48, 48, 48},
+    .pointColumnsResizable = true,
+    .writer = &kBetweenEllipsoidPointWriter,
+};
+
+// ---------------------------------------------------------------- layout
+
+namespace {
+
+constexpr int kWindowWidth = 809;
+constexpr int kWindowHeight = 576;
+constexpr int kSettingsBandHeight = 115;
+constexpr int kSideBoxHeight = 88; // the one-meridian windows: the meridian strip takes the rest
+constexpr int kCommonPointBandHeight = 160;
+constexpr int kParameterBoxWidth = 139; // or what its values need
+constexpr int kSplitterWidth = 3;
+constexpr int kPointColumnWidth = 92;
+
+QSplitter* NewSplitter(Qt::Orientation orientation, const char* name, QWidget* parent) {
+    auto* splitter = new QSplitter(orientation, parent);
+    splitter->setObjectName(QString::fromUtf8(name));
+    splitter->setHandleWidth(kSplitterWidth);
+    splitter->setChildrenCollapsible(false);
+    return splitter;
+}
+
+StringGridSpec GridSpec(const char* name, const std::array<const char*, 4>& headings) {
+    StringGridSpec spec{.name = QString::fromUtf8(name)};
+    for (const char* heading : headings)
+        spec.columns.push_back({QString::fromUtf8(heading), kPointColumnWidth});
+    return spec;
+}
+
+QToolButton* NewToolButton(QToolBar* bar, const char* name, const char* caption) {
+    auto* button = new QToolButton(bar);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setText(QString::fromUtf8(caption));
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(true);
+    bar->addWidget(button);
+    return button;
+}
+
+QLabel* NewLabel(const char* text, QWidget* parent) {
+    return new QLabel(QString::fromUtf8(text), parent);
+}
+
+// A setting of a side group: its field, designer name, label and initial text.
+struct SettingRow {
+    SettingField field;
+    const char* name;
+    const char* label;
+    const char* text;
+};
+
+struct SideSpec {
+    const char* title;
+    const char* combo;
+    SettingRow a, b, meridian, constant, anomaly;
+};
+
+const SideSpec kSides[2] = {
+    {"原椭球及坐标系参数设置",
+     "ComboBox1",
+     {SettingField::A1, "EditA1", "a=", ""},
+     {SettingField::B1, "EditB1", "b=", ""},
+     {SettingField::LL1, "EditLL1", "中央子午线(dms)", "0"},
+     {SettingField::YY1, "EditYY1", "Y常数(m)", "500000"},
+     {SettingField::Dh1, "EditDh1", "测区高程异常", "0"}},
+    {"新椭球及坐标系参数设置",
+     "ComboBox2",
+     {SettingField::A2, "EditA2", "a=", ""},
+     {SettingField::B2, "EditB2", "b=", ""},
+     {SettingField::LL2, "EditLL2", "中央子午线(dms)", "0"},
+     {SettingField::YY2, "EditYY2", "Y常数(m)", "500000"},
+     {SettingField::Dh2, "EditDh2", "测区高程异常", "0"}},
+};
+
+const std::vector<ParameterField> kParameterEdits = {
+    {"EditDX", "DX=", "0"},     {"EditDY", "DY=", "0"},     {"EditDZ", "DZ=", "0"},
+    {"EditWX", "WX(\")=", "0"}, {"EditWY", "WY(\")=", "0"}, {"EditWZ", "WZ(\")=", "0"},
+    {"EditK", "K=", "1"},
+};
+
+} // namespace
+
+BetweenEllipsoidForm::BetweenEllipsoidForm(const BetweenEllipsoidWindow& spec, QWidget* owner)
+    : QWidget(owner, Qt::Window), spec_(spec) {
+    setObjectName(QString::fromUtf8(spec.objectName));
+    setWindowTitle(QString::fromUtf8(spec.caption));
+
+    Splitter1 = NewSplitter(Qt::Vertical, "Splitter1", this);
+    Splitter1->addWidget(buildSettingsBand());
+    Splitter1->addWidget(buildCommonPointBand());
+    Splitter1->addWidget(buildPointBand());
+    // The two upper bands keep their heights; the point band takes the rest.
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 0);
+    Splitter1->setStretchFactor(2, 1);
+    Splitter1->setSizes(
+        {kSettingsBandHeight, kCommonPointBandHeight,
+         kWindowHeight - kSettingsBandHeight - kCommonPointBandHeight - 2 * kSplitterWidth});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Splitter1);
+
+    resize(kWindowWidth, kWindowHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    // Designer widths were made for a narrower font: no heading, and no
+    // coordinate of the point grids as the window writes it, is clipped.
+    for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3})
+        grid->widenColumnsToHeadings();
+    const std::pair<StringGrid*, CoordinateSide> points[] = {{StringGrid1, spec.kind->oldSide},
+                                                             {StringGrid2, spec.kind->newSide}};
+    for (const auto& [grid, side] : points) {
+        const QString sample = side == CoordinateSide::Plane ? QStringLiteral("00000000.0000")
+                                                             : QStringLiteral("000.0000000000");
+        grid->fitColumnToText(1, sample);
+        grid->fitColumnToText(2, sample);
+        grid->fitColumnToText(3, QStringLiteral("0000.0000"));
+    }
+    KeepLeftBoxHalfWidth(this, GroupBox1);
+    KeepLeftBoxHalfWidth(this, GroupBox2);
+    connectHandlers();
+}
+
+QGroupBox* BetweenEllipsoidForm::buildSide(int side) {
+    const SideSpec& s = kSides[side];
+    auto* box = new QGroupBox(QString::fromUtf8(s.title));
+    box->setObjectName(side == 0 ? QStringLiteral("GroupBox1") : QStringLiteral("GroupBox4"));
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(6, 2, 6, 2);
+    grid->setVerticalSpacing(2);
+    const auto edit = [&](const SettingRow& row) {
+        auto* e = new QLineEdit(QString::fromUtf8(row.text), box);
+        e->setObjectName(QString::fromUtf8(row.name));
+        settingEdits_[static_cast<int>(row.field)] = e;
+        return e;
+    };
+
+    auto* combo = new QComboBox(box);
+    combo->setObjectName(QString::fromUtf8(s.combo));
+    QLineEdit* a = edit(s.a);
+    QLineEdit* b = edit(s.b);
+    grid->addWidget(NewLabel("坐标系", box), 0, 0);
+    grid->addWidget(combo, 0, 1);
+    grid->addWidget(NewLabel(s.a.label, box), 1, 0);
+    grid->addWidget(a, 1, 1);
+    grid->addWidget(NewLabel(s.b.label, box), 2, 0);
+    grid->addWidget(b, 2, 1);
+    // Right column: the side's own meridian (only where each side has one), its
+    // Y constant (plane sides) and its height anomaly.
+    const BetweenEllipsoidKind& kind = *spec_.kind;
+    int row = 0;
+    for (const SettingRow* r : {&s.meridian, &s.constant, &s.anomaly}) {
+        const bool own = r != &s.meridian || HasSetting(kind, SettingField::LL2);
+        if (!own || !HasSetting(kind, r->field)) continue;
+        grid->addWidget(NewLabel(r->label, box), row, 2);
+        grid->addWidget(edit(*r), row, 3);
+        ++row;
+    }
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(3, 2);
+
+    if (side == 0) {
+        ComboBox1 = combo;
+        EditA1 = a;
+        EditB1 = b;
+        SetUpEllipsoidList(ComboBox1, EditA1, EditB1, spec_.ellipsoids.first);
+    } else {
+        ComboBox2 = combo;
+        EditA2 = a;
+        EditB2 = b;
+        SetUpEllipsoidList(ComboBox2, EditA2, EditB2, spec_.ellipsoids.second);
+    }
+    return box;
+}
+
+QWidget* BetweenEllipsoidForm::buildSettingsBand() {
+    Splitter2 = NewSplitter(Qt::Horizontal, "Splitter2", nullptr);
+    GroupBox1 = buildSide(0);
+    GroupBox4 = buildSide(1);
+    Splitter2->addWidget(GroupBox1);
+    Splitter2->addWidget(GroupBox4);
+    Splitter2->setStretchFactor(0, 0);
+    Splitter2->setStretchFactor(1, 1);
+    const auto setting = [this](SettingField f) { return settingEdits_[static_cast<int>(f)]; };
+    EditYY1 = setting(SettingField::YY1);
+    EditYY2 = setting(SettingField::YY2);
+    EditDh1 = setting(SettingField::Dh1);
+    EditDh2 = setting(SettingField::Dh2);
+    if (HasSetting(*spec_.kind, SettingField::LL2)) {
+        EditLL1 = setting(SettingField::LL1);
+        EditLL2 = setting(SettingField::LL2);
+    } else {
+        // One central meridian for both sides and the frame: a strip across the band.
+        auto* strip = new QWidget;
+        auto* row = new QHBoxLayout(strip);
+        row->setContentsMargins(6, 0, 6, 0);
+        const SettingRow& meridian = kSides[0].meridian;
+        EditLL1 = new QLineEdit(QString::fromUtf8(meridian.text), strip);
+        EditLL1->setObjectName(QString::fromUtf8(meridian.name));
+        settingEdits_[static_cast<int>(SettingField::LL1)] = EditLL1;
+        row->addWidget(NewLabel(meridian.label, strip));
+        row->addWidget(EditLL1);
+        row->addStretch(1);
+        GroupBox1->setFixedHeight(kSideBoxHeight);
+        GroupBox4->setFixedHeight(kSideBoxHeight);
+        auto* band = new QWidget;
+        auto* column = new QVBoxLayout(band);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(Splitter2);
+        column->addWidget(strip);
+        band->setMinimumHeight(kSettingsBandHeight);
+        return band;
+    }
+    return Splitter2;
+}
+
+QWidget* BetweenEllipsoidForm::buildCommonPointBand() {
+    Splitter3 = NewSplitter(Qt::Horizontal, "Splitter3", nullptr);
+
+    StringGridSpec common{.name = QStringLiteral("StringGrid3"), .rowCount = 4};
+    for (std::size_t c = 0; c < spec_.commonHeadings.size(); ++c)
+        common.columns.push_back(
+            {QString::fromUtf8(spec_.commonHeadings[c]), spec_.commonWidths[c]});
+    GroupBox5 = new PointGridPanel(
+        QStringLiteral("公共点坐标"), common,
+        {.rows = kBetweenEllipsoidCommonPointRows, .reader = kCommonPointReader, .firstButton = 8});
+    GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
+    StringGrid3 = GroupBox5->grid;
+    ToolBar3 = GroupBox5->toolBar;
+    ToolBar3->setObjectName(QStringLiteral("ToolBar3"));
+    ToolButton8 = GroupBox5->appendButton;
+    ToolButton9 = GroupBox5->insertButton;
+    ToolButton10 = GroupBox5->importButton;
+    ToolButton11 = GroupBox5->deleteButton;
+    ToolButton12 = GroupBox5->clearButton;
+    ToolButton16 =
+        GroupBox5->addButton(QStringLiteral("ToolButton16"), QStringLiteral("保存公共点"));
+    ToolButton13 =
+        GroupBox5->addButton(QStringLiteral("ToolButton13"), QStringLiteral("解算七参数"));
+
+    // Shifts of a few hundred metres, rotations of seconds and the scale, each
+    // with 10 decimals, show whole.
+    GroupBox6 = new ParameterBox(
+        QStringLiteral("空间坐标转换参数"), kParameterEdits, nullptr,
+        {.background = QPalette::Window, .tightRows = true, .widest = "-0000.0000000000"});
+    GroupBox6->setObjectName(QStringLiteral("GroupBox6"));
+    std::copy(GroupBox6->edits.begin(), GroupBox6->edits.end(), parameterEdits_.begin());
+    EditDX = parameterEdits_[0];
+    EditDY = parameterEdits_[1];
+    EditDZ = parameterEdits_[2];
+    EditWX = parameterEdits_[3];
+    EditWY = parameterEdits_[4];
+    EditWZ = parameterEdits_[5];
+    EditK = parameterEdits_[6];
+    ToolBar4 = new QToolBar(GroupBox6);
+    ToolBar4->setObjectName(QStringLiteral("ToolBar4"));
+    ToolBar4->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBar4->setMovable(false);
+    // Both buttons in the box's width, and the toolbar in the band's height.
+    ToolBar4->setIconSize(QSize(1, 1));
+    ToolBar4->layout()->setContentsMargins(0, 0, 0, 0);
+    ToolBar4->layout()->setSpacing(0);
+    ToolButton14 = NewToolButton(ToolBar4, "ToolButton14", "保存参数");
+    ToolButton15 = NewToolButton(ToolBar4, "ToolButton15", "导入参数");
+    GroupBox6->bottom->addWidget(ToolBar4);
+
+    Splitter3->addWidget(GroupBox5);
+    Splitter3->addWidget(GroupBox6);
+    Splitter3->setStretchFactor(0, 1);
+    Splitter3->setStretchFactor(1, 0);
+    Splitter3->setSizes({kWindowWidth - kParameterBoxWidth - kSplitterWidth, kParameterBoxWidth});
+    return Splitter3;
+}
+
+QWidget* BetweenEllipsoidForm::buildPointBand() {
+    Splitter4 = NewSplitter(Qt::Horizontal, "Splitter4", nullptr);
+    GroupBox2 = new PointGridPanel(
+        QString::fromUtf8(spec_.inputTitle), GridSpec("StringGrid1", spec_.inputHeadings),
+        {.rows = kBetweenEllipsoidPointRows, .reader = kBetweenEllipsoidPointReader});
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    StringGrid1 = GroupBox2->grid;
+    ToolBar1 = GroupBox2->toolBar;
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolButton1 = GroupBox2->appendButton;
+    ToolButton2 = GroupBox2->insertButton;
+    ToolButton3 = GroupBox2->importButton;
+    ToolButton4 = GroupBox2->deleteButton;
+    ToolButton5 = GroupBox2->clearButton;
+
+    GroupBox3 = new OutputGridPanel(QString::fromUtf8(spec_.outputTitle),
+                                    GridSpec("StringGrid2", spec_.outputHeadings), *spec_.writer);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    StringGrid2 = GroupBox3->grid;
+    ToolBar2 = GroupBox3->toolBar;
+    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    ToolButton6 = GroupBox3->computeButton;
+    ToolButton7 = GroupBox3->saveButton;
+    GroupBox2->setOtherGrid(StringGrid2);
+
+    if (!spec_.pointColumnsResizable) {
+        StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        StringGrid2->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    }
+    Splitter4->addWidget(GroupBox2);
+    Splitter4->addWidget(GroupBox3);
+    Splitter4->setStretchFactor(0, 0);
+    Splitter4->setStretchFactor(1, 1);
+    return Splitter4;
+}
+
+void BetweenEllipsoidForm::connectHandlers() {
+    using F = BetweenEllipsoidForm;
+    const struct {
+        GridPanel* panel;
+        QToolButton* button;
+        void (F::*handler)();
+    } panelButtons[] = {
+        {GroupBox2, ToolButton1, &F::ToolButton1Click},
+        {GroupBox2, ToolButton2, &F::ToolButton2Click},
+        {GroupBox2, ToolButton3, &F::ToolButton3Click},
+        {GroupBox2, ToolButton4, &F::ToolButton4Click},
+        {GroupBox2, ToolButton5, &F::ToolButton5Click},
+        {GroupBox3, ToolButton6, &F::ToolButton6Click},
+        {GroupBox3, ToolButton7, &F::ToolButton7Click},
+        {GroupBox5, ToolButton8, &F::ToolButton8Click},
+        {GroupBox5, ToolButton9, &F::ToolButton9Click},
+        {GroupBox5, ToolButton10, &F::ToolButton10Click},
+        {GroupBox5, ToolButton11, &F::ToolButton11Click},
+        {GroupBox5, ToolButton12, &F::ToolButton12Click},
+        {GroupBox5, ToolButton13, &F::ToolButton13Click},
+        {GroupBox5, ToolButton16, &F::ToolButton16Click},
+    };
+    for (const auto& b : panelButtons) {
+        const auto handler = b.handler;
+        b.panel->setHandler(b.button, [this, handler] { (this->*handler)(); });
+    }
+    GuardedConnect(ToolButton14, &QToolButton::clicked, this, &F::ToolButton14Click);
+    GuardedConnect(ToolButton15, &QToolButton::clicked, this, &F::ToolButton15Click);
+}
+
+// ---------------------------------------------------------------- texts
+
+SevenParameterTexts BetweenEllipsoidForm::parameterTexts() const {
+    SevenParameterTexts texts;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        texts[i] = parameterEdits_[i]->text().toStdString();
+    return texts;
+}
+
+void BetweenEllipsoidForm::setParameterTexts(const SevenParameterTexts& texts) {
+    GroupBox6->setTexts({texts.begin(), texts.end()});
+}
+
+BetweenEllipsoidSettings BetweenEllipsoidForm::readSettings() const {
+    SettingTexts texts;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (settingEdits_[i]) texts[i] = settingEdits_[i]->text().toStdString();
+    return ReadBetweenEllipsoidSettings(*spec_.kind, texts);
+}
+
+// ---------------------------------------------------------------- handlers
+
+void BetweenEllipsoidForm::ComboBox1Change() {
+    EllipsoidComboChange(ComboBox1, EditA1, EditB1);
+}
+void BetweenEllipsoidForm::ComboBox2Change() {
+    EllipsoidComboChange(ComboBox2, EditA2, EditB2);
+}
+
+void BetweenEllipsoidForm::ToolButton1Click() {
+    GroupBox2->append();
+}
+void BetweenEllipsoidForm::ToolButton2Click() {
+    GroupBox2->insert();
+}
+void BetweenEllipsoidForm::ToolButton3Click() {
+    GroupBox2->importFile();
+}
+void BetweenEllipsoidForm::ToolButton4Click() {
+    GroupBox2->remove();
+}
+void BetweenEllipsoidForm::ToolButton5Click() {
+    GroupBox2->clear();
+}
+
+void BetweenEllipsoidForm::ToolButton6Click() {
+    const BetweenEllipsoidSettings settings = readSettings();
+    const SevenParameterSet parameters = SevenParametersFromTexts(parameterTexts());
+    ConvertBetweenEllipsoids(*spec_.kind, settings, parameters, StringGrid1->grid(),
+                             StringGrid2->grid());
+}
+
+void BetweenEllipsoidForm::ToolButton7Click() {
+    GroupBox3->save();
+}
+
+void BetweenEllipsoidForm::ToolButton8Click() {
+    GroupBox5->append();
+}
+void BetweenEllipsoidForm::ToolButton9Click() {
+    GroupBox5->insert();
+}
+void BetweenEllipsoidForm::ToolButton10Click() {
+    GroupBox5->importFile();
+}
+void BetweenEllipsoidForm::ToolButton11Click() {
+    GroupBox5->remove();
+}
+void BetweenEllipsoidForm::ToolButton12Click() {
+    GroupBox5->clear();
+}
+
+void BetweenEllipsoidForm::ToolButton13Click() {
+    const BetweenEllipsoidSettings settings = readSettings();
+    const SevenParameterSet solution =
+        EstimateSevenParameters(*spec_.kind, settings, StringGrid3->grid());
+    setParameterTexts(SevenParameterTextsOf(solution));
+    // The residuals use the unrounded solution, not the texts just shown.
+    WriteSevenParameterResiduals(*spec_.kind, settings, solution, StringGrid3->grid());
+}
+
+void BetweenEllipsoidForm::ToolButton14Click() {
+    const QString name = ChooseSaveFile(this, kSaveDataFile);
+    if (name.isEmpty()) return;
+    const SevenParameterTexts texts = parameterTexts();
+    WriteParameterLine(LocalPath(name), {texts.begin(), texts.end()});
+}
+
+void BetweenEllipsoidForm::ToolButton15Click() {
+    const QString name = Dialogs::instance().openFile(this, kOpenDataFile);
+    if (name.isEmpty()) return;
+    const std::vector<std::string> fields =
+        ReadParameterLine(LocalPath(name), kSevenParameterFields);
+    SevenParameterTexts texts;
+    std::copy(fields.begin(), fields.end(), texts.begin());
+    setParameterTexts(texts);
+}
+
+void BetweenEllipsoidForm::ToolButton16Click() {
+    SavePointFile(this, StringGrid3->grid(), kCommonPointWriter);
+}
+
+// ---------------------------------------------------------------- the classes
+
+TFormTQZH::TFormTQZH(QWidget* owner) : BetweenEllipsoidForm(kPlaneToPlaneWindow, owner) {
+    GuardedConnect(EditLL1, &QLineEdit::textChanged, this, &TFormTQZH::EditLL1Change);
+}
+
+void TFormTQZH::EditLL1Change() {
+    EditLL2->setText(EditLL1->text());
+}
+
+TFormTQdTOp::TFormTQdTOp(QWidget* owner) : BetweenEllipsoidForm(kGeodeticToPlaneWindow, owner) {}
+TFormTQpTOd::TFormTQpTOd(QWidget* owner) : BetweenEllipsoidForm(kPlaneToGeodeticWindow, owner) {}
+TFormTQdTOd::TFormTQdTOd(QWidget* owner) : BetweenEllipsoidForm(kGeodeticToGeodeticWindow, owner) {}
