@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "conversion/forms/betweenellipsoid.h"
 #include "conversion/forms/compensationform.h"
+#include "conversion/forms/gaussforms.h"
 #include "conversion/forms/planesimilarity.h"
 #include "conversion/forms/twopoint.h"
 
@@ -16,9 +17,9 @@ std::vector<MainCommand> MainCommands() {
     return {
     // kind      name       caption               handler            bar button          hint                 button handler        glyph factory
     {Menu,       "TQJZ",    "椭球坐标转换",       nullptr,           0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
-    {Feature,    "gsZS",    "高斯投影正算",       &M::gsZSClick,     1, "ToolButton12",  "高斯投影正算",      nullptr,              "正",  nullptr},
-    {Feature,    "gsFS",    "高斯投影反算",       &M::gsFSClick,     1, "ToolButton13",  "高斯投影反算",      nullptr,              "反",  nullptr},
-    {Feature,    "zbHD",    "坐标换带",           &M::zbHDClick,     1, "ToolButton14",  "坐标换带",          nullptr,              "带",  nullptr},
+    {Feature,    "gsZS",    "高斯投影正算",       &M::gsZSClick,     1, "ToolButton12",  "高斯投影正算",      nullptr,              "正",  OpenWindow<TFormGSZS>},
+    {Feature,    "gsFS",    "高斯投影反算",       &M::gsFSClick,     1, "ToolButton13",  "高斯投影反算",      nullptr,              "反",  OpenWindow<TFormGSFS>},
+    {Feature,    "zbHD",    "坐标换带",           &M::zbHDClick,     1, "ToolButton14",  "坐标换带",          nullptr,              "带",  OpenWindow<TFormZBHD>},
     {Submenu,    "tqZH",    "椭球间转换",         nullptr,           0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
     {Feature,    "tqPtoP",  "平面->平面",         &M::tqPtoPClick,   1, "ToolButton15",  "椭球间平面坐标转换", nullptr,             "PP",  OpenWindow<TFormTQZH>},
     {Feature,    "tqDtoP",  "大地->平面",         &M::tqDtoPClick,   1, "ToolButton9",   "椭球间大地转平面",  nullptr,              "DP",  OpenWindow<TFormTQdTOp>},

@@ -6,7 +6,8 @@
 #include <cmath>
 
 void ClearFpFaults() {
-    std::feclearexcept(kFpFaults);
+    // Testing the flags costs a few cycles, clearing them a hundred: this runs once per row.
+    if (std::fetestexcept(kFpFaults)) std::feclearexcept(kFpFaults);
 }
 
 void CheckFpFaults() {

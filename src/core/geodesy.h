@@ -3,6 +3,7 @@
 // All arithmetic in 80-bit long double. Angles are decimal degrees at the
 // interfaces unless a name says d.mmss; radians only inside.
 #include <string>
+#include <string_view>
 
 // Current ellipsoid (semi-axes in metres). Zero at start; every caller sets
 // both immediately before it calls XYtoBL, BLtoXY, BLHtoXYZ or XYZtoBLH.
@@ -30,6 +31,9 @@ struct BLH {
 
 // d.mmss number -> decimal degrees (minutes and seconds read from the text of x).
 long double DmsToDeg(long double dms);
+// DmsToDeg(StrToNum(text)), the same bits and the same errors; a plain text of at
+// most 18 digits and 16 decimals ("33.3026") is read straight from its digits.
+long double DmsTextToDeg(std::string_view text);
 // Decimal degrees -> d.mmss number (truncating, no carry).
 long double DegToDms(long double deg);
 // Decimal degrees -> "ddd°mm′ss.sss″" with `decimals` decimals of the seconds.

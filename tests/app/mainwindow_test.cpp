@@ -59,9 +59,11 @@ protected:
     std::vector<QString> destroyed;
     std::vector<DummyFeature*> opened; // valid while their main window lives
 
-    // The real command table with dummy windows behind the given items.
+    // The real command table without its windows, dummy windows behind the given items.
     std::vector<MainCommand> commandsWithDummies(std::initializer_list<const char*> items) {
         std::vector<MainCommand> commands = MainCommands();
+        for (MainCommand& row : commands)
+            row.factory = nullptr;
         for (const char* item : items)
             for (MainCommand& row : commands)
                 if (row.name && std::strcmp(row.name, item) == 0)

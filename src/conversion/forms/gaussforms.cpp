@@ -1,0 +1,278 @@
+#include "conversion/forms/gaussforms.h"
+
+#include "grid/ellipsoidlist.h"
+#include "ui/ellipsoidselector.h"
+#include "ui/errorwrapper.h"
+#include "ui/formwindow.h"
+#include "ui/gridpanel.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSize>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+constexpr int kClientWidth = 585;
+
+constexpr GaussGridCaptions kGeodeticGrid{
+    "地理坐标(B,L)", {"点号", "纬度B(dms)", "经度L(dms)"}, "-116.1530000007"};
+constexpr GaussGridCaptions kPlaneGrid{
+    "平面坐标(x,y)", {"点号", "纵坐标x(m)", "横坐标y(m)"}, "-39431086.256"};
+constexpr GaussGridCaptions kSourceZoneGrid{"原投影带坐标(x,y)", kPlaneGrid.headings,
+                                            kPlaneGrid.widest};
+constexpr GaussGridCaptions kTargetZoneGrid{"新投影带坐标(x,y)", kPlaneGrid.headings,
+                                            kPlaneGrid.widest};
+
+template <typename Widget> Widget* Named(Widget* widget, const char* name) {
+    widget->setObjectName(QString::fromUtf8(name));
+    return widget;
+}
+
+QLabel* NewLabel(QWidget* parent, const char* name, const char* text) {
+    return Named(new QLabel(QString::fromUtf8(text), parent), name);
+}
+
+QLineEdit* NewEdit(QWidget* parent, const char* name, const char* text, int width) {
+    auto* edit = Named(new QLineEdit(QString::fromUtf8(text), parent), name);
+    edit->setMinimumWidth(width);
+    return edit;
+}
+
+// Widgets side by side, left-aligned.
+QHBoxLayout* FieldRow(std::initializer_list<QWidget*> widgets) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    for (QWidget* w : widgets)
+        row->addWidget(w);
+    row->addStretch(1);
+    return row;
+}
+
+StringGridSpec GridSpec(const char* name, const GaussGridCaptions& captions) {
+    return {.name = QString::fromUtf8(name),
+            .columns = {{QString::fromUtf8(captions.headings[0]), 40},
+                        {QString::fromUtf8(captions.headings[1]), 100},
+                        {QString::fromUtf8(captions.headings[2]), 100}}};
+}
+
+// The designer's 100 pixels suit its smaller font; a coordinate column gets at
+// least the room its widest text needs.
+void FitCoordinateColumns(StringGrid* grid, const char* widest) {
+    const int margins =
+        2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
+    const int needed = grid->fontMetrics().horizontalAdvance(QString::fromUtf8(widest)) + margins;
+    for (int column = 1; column <= 2; ++column)
+        grid->setColumnWidth(column, std::max(grid->columnWidth(column), needed));
+}
+
+std::string Text(const QLineEdit* edit) {
+    return edit ? edit->text().toStdString() : std::string();
+}
+
+// The zone fields of one zone: its meridian and its Y constant, one above the other.
+struct ZoneFields {
+    QLabel*& meridianLabel;
+    QLineEdit*& meridian;
+    QLabel*& constantLabel;
+    QLineEdit*& constant;
+    const char* names[4];
+};
+
+void AddZoneFields(QWidget* parent, QVBoxLayout* into, const GaussFormKind& kind,
+                   const ZoneFields& zone) {
+    zone.meridianLabel = NewLabel(parent, zone.names[0], kind.meridianLabel);
+    zone.meridian = NewEdit(parent, zone.names[1], "0", 70);
+    zone.constantLabel = NewLabel(parent, zone.names[2], kind.constantLabel);
+    zone.constant = NewEdit(parent, zone.names[3], "500000", 90);
+    if (kind.sourceZoneBox) { // a box of its own: one field per line
+        into->addLayout(FieldRow({zone.meridianLabel, zone.meridian}));
+        into->addLayout(FieldRow({zone.constantLabel, zone.constant}));
+    } else {
+        into->addLayout(
+            FieldRow({zone.meridianLabel, zone.meridian, zone.constantLabel, zone.constant}));
+    }
+}
+
+QGroupBox* NewBox(QWidget* parent, const char* name, const char* title) {
+    return Named(new QGroupBox(QString::fromUtf8(title), parent), name);
+}
+
+} // namespace
+
+const GaussFormKind kGaussForwardForm{.name = "TFormGSZS",
+                                      .caption = "高斯投影正算",
+                                      .conversion = GaussConversion::Forward,
+                                      .clientHeight = 339,
+                                      .meridianLabel = "中央子午线(dfm)",
+                                      .constantLabel = "Y坐标加常数(m)",
+                                      .sourceZoneBox = nullptr,
+                                      .targetZoneBox = nullptr,
+                                      .input = kGeodeticGrid,
+                                      .output = kPlaneGrid};
+const GaussFormKind kGaussInverseForm{.name = "TFormGSFS",
+                                      .caption = "高斯投影反算",
+                                      .conversion = GaussConversion::Inverse,
+                                      .clientHeight = 339,
+                                      .meridianLabel = "中央子午线(dfm)",
+                                      .constantLabel = "Y坐标加常数(m)",
+                                      .sourceZoneBox = nullptr,
+                                      .targetZoneBox = nullptr,
+                                      .input = kPlaneGrid,
+                                      .output = kGeodeticGrid};
+const GaussFormKind kZoneChangeForm{.name = "TFormZBHD",
+                                    .caption = "坐标换带",
+                                    .conversion = GaussConversion::ZoneChange,
+                                    .clientHeight = 376,
+                                    .meridianLabel = "中央子午线(dms)",
+                                    .constantLabel = "Y坐标包含加常数(m)",
+                                    .sourceZoneBox = "原投影带参数",
+                                    .targetZoneBox = "新投影带参数",
+                                    .input = kSourceZoneGrid,
+                                    .output = kTargetZoneGrid};
+
+GaussForm::GaussForm(const GaussFormKind& kind, QWidget* owner) : QWidget(owner), kind_(kind) {
+    setObjectName(QString::fromUtf8(kind.name));
+    SetUpFixedWindow(this, QString::fromUtf8(kind.caption), {kClientWidth, kind.clientHeight});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+
+    GroupBox1 = NewBox(this, "GroupBox1", "参考椭球及坐标系参数设置");
+    auto* top = new QVBoxLayout(GroupBox1);
+    top->setContentsMargins(6, 4, 6, 4);
+    Label1 = NewLabel(GroupBox1, "Label1", "坐标系");
+    ComboBox1 = Named(new QComboBox(GroupBox1), "ComboBox1");
+    Label2 = NewLabel(GroupBox1, "Label2", "a=");
+    EditA = NewEdit(GroupBox1, "EditA", "", 100);
+    Label3 = NewLabel(GroupBox1, "Label3", "b=");
+    EditB = NewEdit(GroupBox1, "EditB", "", 100);
+    // a and b share what the selector leaves, so their 18 digits show whole.
+    auto* ellipsoid = FieldRow({Label1, ComboBox1, Label2, EditA, Label3, EditB});
+    ellipsoid->setStretchFactor(EditA, 1);
+    ellipsoid->setStretchFactor(EditB, 1);
+    ellipsoid->setStretch(ellipsoid->count() - 1, 0);
+    top->addLayout(ellipsoid);
+    SetUpEllipsoidList(ComboBox1, EditA, EditB, kGaussEllipsoids.first);
+    layout->addWidget(GroupBox1);
+
+    const ZoneFields source{
+        Label4, EditLL, Label5, EditYY, {"Label4", "EditLL", "Label5", "EditYY"}};
+    if (kind.sourceZoneBox) {
+        GroupBox4 = NewBox(this, "GroupBox4", kind.sourceZoneBox);
+        AddZoneFields(GroupBox4, new QVBoxLayout(GroupBox4), kind, source);
+        auto* zones = new QHBoxLayout;
+        zones->addWidget(GroupBox4, 1);
+        if (kind.targetZoneBox) {
+            GroupBox5 = NewBox(this, "GroupBox5", kind.targetZoneBox);
+            AddZoneFields(
+                GroupBox5, new QVBoxLayout(GroupBox5), kind,
+                {Label6, EditLL2, Label7, EditYY2, {"Label6", "EditLL2", "Label7", "EditYY2"}});
+            zones->addWidget(GroupBox5, 1);
+        }
+        layout->addLayout(zones);
+    } else {
+        AddZoneFields(GroupBox1, top, kind, source);
+    }
+
+    GroupBox2 = Named(new PointGridPanel(QString::fromUtf8(kind.input.title),
+                                         GridSpec("StringGrid1", kind.input),
+                                         {.rows = kGaussRows, .reader = kGaussPointReader}, this),
+                      "GroupBox2");
+    StringGrid1 = GroupBox2->grid;
+    ToolButton1 = GroupBox2->appendButton;
+    ToolButton2 = GroupBox2->insertButton;
+    ToolButton3 = GroupBox2->importButton;
+    ToolButton4 = GroupBox2->deleteButton;
+    ToolButton5 = GroupBox2->clearButton;
+    GroupBox3 =
+        Named(new OutputGridPanel(QString::fromUtf8(kind.output.title),
+                                  GridSpec("StringGrid2", kind.output), kGaussPointWriter, this),
+              "GroupBox3");
+    StringGrid2 = GroupBox3->grid;
+    ToolButton6 = GroupBox3->computeButton;
+    ToolButton7 = GroupBox3->saveButton;
+    GroupBox3->setHandler(ToolButton6, [this] { ToolButton6Click(); });
+    FitCoordinateColumns(StringGrid1, kind.input.widest);
+    FitCoordinateColumns(StringGrid2, kind.output.widest);
+    auto* grids = new QHBoxLayout;
+    grids->addWidget(GroupBox2, 1);
+    grids->addWidget(GroupBox3, 1);
+    layout->addLayout(grids, 1);
+}
+
+void GaussForm::ToolButton1Click() {
+    GroupBox2->append();
+}
+void GaussForm::ToolButton2Click() {
+    GroupBox2->insert();
+}
+void GaussForm::ToolButton3Click() {
+    GroupBox2->importFile();
+}
+void GaussForm::ToolButton4Click() {
+    GroupBox2->remove();
+}
+void GaussForm::ToolButton5Click() {
+    GroupBox2->clear();
+}
+void GaussForm::ToolButton7Click() {
+    GroupBox3->save();
+}
+
+void GaussForm::ToolButton6Click() {
+    const std::string a = Text(EditA), b = Text(EditB), ll = Text(EditLL), yy = Text(EditYY),
+                      ll2 = Text(EditLL2), yy2 = Text(EditYY2);
+    const GaussSettings settings = ReadGaussSettings(
+        kind_.conversion,
+        {.a = a, .b = b, .meridian = ll, .yConstant = yy, .meridian2 = ll2, .yConstant2 = yy2});
+    GaussConvert(kind_.conversion, settings, StringGrid1->grid(), StringGrid2->grid());
+}
+
+TFormGSZS::TFormGSZS(QWidget* owner) : GaussForm(kGaussForwardForm, owner) {}
+
+TFormGSFS::TFormGSFS(QWidget* owner) : GaussForm(kGaussInverseForm, owner) {}
+
+TFormZBHD::TFormZBHD(QWidget* owner) : GaussForm(kZoneChangeForm, owner) {
+    GuardedConnect(EditLL, &QLineEdit::textChanged, this, &TFormZBHD::EditLLChange);
+    GuardedConnect(EditYY, &QLineEdit::textChanged, this, &TFormZBHD::EditYYChange);
+    GuardedConnect(EditA, &QLineEdit::textChanged, this, &TFormZBHD::EditAChange);
+    GuardedConnect(EditB, &QLineEdit::textChanged, this, &TFormZBHD::EditBChange);
+    GuardedConnect(EditLL2, &QLineEdit::textChanged, this, &TFormZBHD::EditLL2Change);
+    GuardedConnect(EditYY2, &QLineEdit::textChanged, this, &TFormZBHD::EditYY2Change);
+    // Connected after the selector's own handler, so it sees the new texts.
+    GuardedConnect(ComboBox1, &QComboBox::activated, this, &TFormZBHD::ComboBox1Change);
+}
+
+void TFormZBHD::EditLLChange() {
+    CheckGaussField(Text(EditLL), true);
+}
+void TFormZBHD::EditYYChange() {
+    CheckGaussField(Text(EditYY), false);
+}
+void TFormZBHD::EditAChange() {
+    CheckGaussField(Text(EditA), false);
+}
+void TFormZBHD::EditBChange() {
+    CheckGaussField(Text(EditB), false);
+}
+void TFormZBHD::EditLL2Change() {
+    CheckGaussField(Text(EditLL2), true);
+}
+void TFormZBHD::EditYY2Change() {
+    CheckGaussField(Text(EditYY2), false);
+}
+
+void TFormZBHD::ComboBox1Change() {
+    EditAChange();
+    EditBChange();
+}

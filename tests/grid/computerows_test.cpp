@@ -1,0 +1,106 @@
+#include "grid/computerows.h"
+
+#include "core/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Pair = std::array<long double, 2>;
+
+Grid Rows(const std::vector<std::vector<std::string>>& rows) {
+    Grid g(3, static_cast<int>(rows.size()) + 1);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            g.setCell(static_cast<int>(c), static_cast<int>(r) + 1, rows[r][c]);
+    return g;
+}
+
+std::vector<std::string> Row(const Grid& g, int r) {
+    return {std::string(g.cell(0, r)), std::string(g.cell(1, r)), std::string(g.cell(2, r))};
+}
+
+// Counts what a view would hear.
+class Counter : public GridListener {
+public:
+    int resets = 0;
+    int other = 0;
+    void gridAboutToReset() override {}
+    void gridReset() override { ++resets; }
+    void rowsAboutToBeInserted(int, int) override { ++other; }
+    void rowsInserted(int, int) override { ++other; }
+    void rowsAboutToBeRemoved(int, int) override { ++other; }
+    void rowsRemoved(int, int) override { ++other; }
+    void cellsChanged(int, int, int, int) override { ++other; }
+    void currentRowChanged(int) override { ++other; }
+};
+
+// Halves x, and divides 1 by y (so y = 0 faults).
+const auto kHalveAndInvert = [](const Pair& v) { return Pair{v[0] / 2, 1 / v[1]}; };
+
+} // namespace
+
+TEST(ComputeRows, WritesEveryRowWithNameAndDecimalsAndRefreshesOnce) {
+    const Grid input = Rows({{"A", "3", "4"}, {"", "", " 8 "}, {"点", "1e1", "-2"}});
+    Grid output(3, 6); // more rows than the input: they go
+    Counter counter;
+    output.setListener(&counter);
+    ComputeRows<2, 2>(input, output, {1, 3}, kHalveAndInvert);
+    output.setListener(nullptr);
+    EXPECT_EQ(output.rowCount(), 4);
+    EXPECT_EQ(Row(output, 1), (std::vector<std::string>{"A", "1.5", "0.250"}));
+    EXPECT_EQ(Row(output, 2), (std::vector<std::string>{"", "0.0", "0.125"})); // blank reads 0
+    EXPECT_EQ(Row(output, 3), (std::vector<std::string>{"点", "5.0", "-0.500"}));
+    EXPECT_EQ(counter.resets, 1);
+    EXPECT_EQ(counter.other, 0);
+}
+
+TEST(ComputeRows, AnErrorEndsTheRunAtItsRowWithTheRowsBeforeWritten) {
+    struct Case {
+        const char* x;
+        const char* y;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"abc", "1", "'abc' is not a valid floating point value"},
+        {"1", "1 2", "'1 2' is not a valid floating point value"},
+        {"1", "0", "Floating point division by zero"},
+        {"1", "", "Floating point division by zero"},
+    };
+    for (const Case& c : cases) {
+        const Grid input = Rows({{"A", "2", "4"}, {"B", c.x, c.y}, {"C", "6", "8"}});
+        Grid output(3, 4);
+        for (int r = 1; r < 4; ++r)
+            output.setCell(0, r, "old");
+        Counter counter;
+        output.setListener(&counter);
+        try {
+            ComputeRows<2, 2>(input, output, {1, 3}, kHalveAndInvert);
+            ADD_FAILURE() << c.message;
+        } catch (const AppError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        output.setListener(nullptr);
+        EXPECT_EQ(Row(output, 1), (std::vector<std::string>{"A", "1.0", "0.250"})) << c.message;
+        EXPECT_EQ(Row(output, 2), (std::vector<std::string>{"old", "", ""})) << c.message;
+        EXPECT_EQ(Row(output, 3), (std::vector<std::string>{"old", "", ""})) << c.message;
+        EXPECT_EQ(counter.resets, 1) << c.message;
+    }
+}
+
+TEST(ComputeRows, NoNanOrInfinityReachesACell) {
+    const Grid input = Rows({{"A", "1", "1"}});
+    Grid output(3);
+    const auto invalid = [](const Pair& v) { return Pair{std::sqrt(v[0] - 2), 0}; };
+    EXPECT_THROW((ComputeRows<2, 2>(input, output, {3, 3}, invalid)), ArithmeticError);
+    const auto overflow = [](const Pair& v) {
+        return Pair{v[0] * std::numeric_limits<long double>::max() * 2, 0};
+    };
+    EXPECT_THROW((ComputeRows<2, 2>(input, output, {3, 3}, overflow)), ArithmeticError);
+    EXPECT_EQ(Row(output, 1), (std::vector<std::string>{"", "", ""}));
+}
