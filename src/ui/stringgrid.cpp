@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -237,6 +238,16 @@ void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     // Moves of the current index while rows come and go are the view's own
     // bookkeeping; the grid's current row is restored afterwards (syncCurrent).
     if (!model_->changing()) grid_.setRow(current.row() + grid_.fixedRows());
+}
+
+void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    // The editor is always shown on the current cell: a click on it while it
+    // is closed (after an error box, say) opens it at once.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && state() != EditingState && model_->isEditable() &&
+        indexAt(event->position().toPoint()) == current)
+        edit(current);
 }
 
 void StringGrid::syncCurrent() {
