@@ -186,6 +186,8 @@ TEST_F(StringGridTest, ClickOnTheCurrentCellThenTypingKeepsEveryKey) {
     QMouseEvent release(QEvent::MouseButtonRelease, centre, grid.viewport()->mapToGlobal(centre),
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(grid.viewport(), &release);
+    // The click opens the editor of the current cell at once, also when it was closed.
+    EXPECT_NE(Editor(grid), nullptr);
     // The key goes where the user's focus is: the open editor, or the view.
     auto focus = [&grid]() -> QWidget* {
         QWidget* editor = Editor(grid);
