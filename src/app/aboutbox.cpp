@@ -1,4 +1,5 @@
 #include "app/aboutbox.h"
+#include "ui/featurewindow.h"
 
 #include "app/glyphs.h"
 #include "ui/dialogs.h"
@@ -8,9 +9,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 
 const VersionBlock& KarbonelVersionBlock() {
     static const VersionBlock block{
@@ -80,8 +79,7 @@ TAboutBox::TAboutBox(QWidget* owner, const VersionBlock& version, QuitHook quit)
 
     constexpr int kWidth = 303;
     setFixedSize(kWidth, layout->totalHeightForWidth(kWidth));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(this);
 
     readVersion(version);
 }

@@ -2,15 +2,30 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSize>
 #include <QSplitter>
+#include <QString>
 #include <QWidget>
+
+void CenterOnScreen(QWidget* window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
 
 void SetUpFeatureWindow(QWidget* window, const QString& caption, int width, int height) {
     window->setWindowFlag(Qt::Window);
     window->setWindowTitle(caption);
     window->resize(width, height);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
+    CenterOnScreen(window);
+}
+
+void SetUpFixedWindow(QWidget* window, const QString& caption, const QSize& client) {
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint);
+    window->setWindowTitle(caption);
+    window->setFixedSize(client);
+    CenterOnScreen(window);
 }
 
 namespace {

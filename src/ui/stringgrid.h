@@ -19,7 +19,7 @@
 //   whenever the current cell changes), and every keystroke goes into the cell
 //   at once, so a command run from a toolbar reads what is typed; Tab moves
 //   between cells. Range selection; rows of a fixed height (uniform, so the view
-//   never measures rows); column widths from the spec, resizable by the user.
+//   never measures rows); column widths set by each window, resizable by the user.
 // - readOnly: output grids, the user cannot edit (programs still can).
 // - The current row of the Grid (row()/setRow()) and the view's current cell
 //   are kept the same both ways.

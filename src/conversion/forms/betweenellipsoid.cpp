@@ -1,4 +1,5 @@
 #include "conversion/forms/betweenellipsoid.h"
+#include "ui/featurewindow.h"
 
 #include "conversion/parameterfiles.h"
 #include "ui/dialogs.h"
@@ -12,13 +13,11 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QScreen>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -198,8 +197,7 @@ BetweenEllipsoidForm::BetweenEllipsoidForm(const BetweenEllipsoidWindow& spec, Q
     layout->addWidget(Splitter1);
 
     resize(kWindowWidth, kWindowHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(this);
 
     // Designer widths were made for a narrower font: no heading, and no
     // coordinate of the point grids as the window writes it, is clipped.

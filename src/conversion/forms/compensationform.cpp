@@ -1,4 +1,5 @@
 #include "conversion/forms/compensationform.h"
+#include "ui/featurewindow.h"
 
 #include "conversion/compensation.h"
 #include "core/numbers.h"
@@ -10,12 +11,10 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -91,8 +90,7 @@ TFormGCDC::TFormGCDC(QWidget* owner) : QWidget(owner, Qt::Window) {
 
     // Wider than the designer's 770 pixels where the fonts need it.
     resize(QSize(770, 516).expandedTo(minimumSizeHint()));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(this);
     KeepLeftBoxHalfWidth(this, GroupBox5);
 }
 

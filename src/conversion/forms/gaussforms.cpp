@@ -3,7 +3,7 @@
 #include "grid/ellipsoidlist.h"
 #include "ui/ellipsoidselector.h"
 #include "ui/errorwrapper.h"
-#include "ui/formwindow.h"
+#include "ui/featurewindow.h"
 #include "ui/gridpanel.h"
 
 #include <QComboBox>

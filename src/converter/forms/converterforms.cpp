@@ -1,4 +1,5 @@
 #include "converter/forms/converterforms.h"
+#include "ui/featurewindow.h"
 
 #include "conversion/parameterfiles.h"
 #include "ui/dialogs.h"
@@ -8,12 +9,10 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -147,8 +146,7 @@ TConverterForm::TConverterForm(const ConverterFormSpec& spec, QWidget* owner)
     // Dialog border: the designer's size, or what the font needs.
     const QSize need = layout->totalMinimumSize();
     setFixedSize(qMax(spec.clientWidth, need.width()), qMax(spec.clientHeight, need.height()));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(this);
 
     GuardedConnect(ToolButton2, &QToolButton::clicked, this, &TConverterForm::ToolButton2Click);
     GuardedConnect(Button1, &QPushButton::clicked, this, &TConverterForm::Button1Click);
