@@ -2,6 +2,7 @@
 
 #include "core/fpguard.h"
 #include "core/numbers.h"
+#include "grid/computerows.h"
 
 #include <cmath>
 #include <string>
@@ -95,16 +96,8 @@ XY ToEnlargedEllipsoid(long double x, long double y, const CompensationConversio
 }
 
 void ConvertToEnlargedEllipsoid(const Grid& input, Grid& output, const CompensationConversion& c) {
-    Grid::Batch batch(output);
-    output.setRowCount(input.rowCount());
-    for (int row = 1; row < input.rowCount(); ++row) {
-        FpGuard guard;
-        const long double x = StrToNum(input.cell(1, row));
-        const long double y = StrToNum(input.cell(2, row));
-        const XY converted = ToEnlargedEllipsoid(x, y, c);
-        guard.check();
-        output.setCell(0, row, input.cell(0, row));
-        output.setCell(1, row, NumToStr(4, converted.x));
-        output.setCell(2, row, NumToStr(4, converted.y));
-    }
+    ComputeRows<2, 2>(input, output, {4, 4}, [&c](const std::array<long double, 2>& v) {
+        const XY converted = ToEnlargedEllipsoid(v[0], v[1], c);
+        return std::array<long double, 2>{converted.x, converted.y};
+    });
 }

@@ -4,6 +4,7 @@
 #include "core/geodesy.h"
 #include "core/numbers.h"
 #include "core/rotation.h"
+#include "grid/computerows.h"
 
 #include <array>
 #include <cmath>
@@ -58,22 +59,11 @@ void TransformPoints(const FourParameterSet& set, const Grid& in, Grid& out) {
     const long double kc = set.K * std::cos(set.T);
     const long double ks = set.K * std::sin(set.T);
     guard.check();
-    Grid::Batch batch(out);
-    out.setRowCount(in.rowCount());
-    for (int r = 1; r < in.rowCount(); ++r) {
-        FpGuard row;
-        const long double x1 = StrToNum(in.cell(1, r));
-        const long double y1 = StrToNum(in.cell(2, r));
-        const long double h1 = StrToNum(in.cell(3, r));
-        const long double x = x1 * kc + set.Dx - y1 * ks;
-        const long double y = x1 * ks + set.Dy + y1 * kc;
-        const long double h = h1 + set.Dh;
-        row.check();
-        out.setCell(0, r, in.cell(0, r));
-        out.setCell(1, r, NumToStr(4, x));
-        out.setCell(2, r, NumToStr(4, y));
-        out.setCell(3, r, NumToStr(4, h));
-    }
+    ComputeRows<3, 3>(in, out, {4, 4, 4}, [&](const std::array<long double, 3>& v) {
+        const long double x1 = v[0], y1 = v[1], h1 = v[2];
+        return std::array<long double, 3>{x1 * kc + set.Dx - y1 * ks, x1 * ks + set.Dy + y1 * kc,
+                                          h1 + set.Dh};
+    });
 }
 
 PlaneSimilarityFit FitPlaneSimilarity(const Grid& commonPoints) {

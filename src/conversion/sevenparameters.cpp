@@ -2,6 +2,7 @@
 
 #include "core/fpguard.h"
 #include "core/numbers.h"
+#include "grid/computerows.h"
 
 #include <algorithm>
 
@@ -190,25 +191,15 @@ constexpr int kResidualColumn = 7; // StringGrid3 columns 7-9
 
 void ConvertBetweenEllipsoids(const BetweenEllipsoidKind& kind, const BetweenEllipsoidSettings& s,
                               const SevenParameterSet& p, const Grid& input, Grid& output) {
-    Grid::Batch batch(output);
     const bool plane = kind.newSide == CoordinateSide::Plane;
-    output.setRowCount(input.rowCount());
-    for (int r = 1; r < input.rowCount(); ++r) {
-        FpGuard guard;
-        const XYZ old = Cartesian(OldSide(kind, s), s, ReadCells(input, kOldColumn, r));
+    const std::array<int, 3> decimals = plane ? std::array{4, 4, 4} : std::array{10, 10, 4};
+    ComputeRows<3, 3>(input, output, decimals, [&](const std::array<long double, 3>& v) {
+        const XYZ old = Cartesian(OldSide(kind, s), s, SideCells{v[0], v[1], v[2]});
         const XYZ moved = ApplySevenParameters(p, old.X, old.Y, old.Z);
         const SideCells out = NewSideOf(kind, s, moved);
-        guard.check();
-        output.setCell(0, r, input.cell(0, r));
-        if (plane) {
-            output.setCell(1, r, NumToStr(4, out.c1));
-            output.setCell(2, r, NumToStr(4, out.c2));
-        } else {
-            output.setCell(1, r, NumToStr(10, DegToDms(out.c1)));
-            output.setCell(2, r, NumToStr(10, DegToDms(out.c2)));
-        }
-        output.setCell(3, r, NumToStr(4, out.c3));
-    }
+        if (plane) return std::array<long double, 3>{out.c1, out.c2, out.c3};
+        return std::array<long double, 3>{DegToDms(out.c1), DegToDms(out.c2), out.c3};
+    });
 }
 
 SevenParameterSet EstimateSevenParameters(const BetweenEllipsoidKind& kind,
