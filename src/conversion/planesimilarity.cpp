@@ -4,6 +4,7 @@
 #include "core/geodesy.h"
 #include "core/numbers.h"
 #include "core/rotation.h"
+#include "grid/cellerror.h"
 #include "grid/computerows.h"
 
 #include <array>
@@ -73,7 +74,7 @@ PlaneSimilarityFit FitPlaneSimilarity(const Grid& commonPoints) {
     std::vector<Point> points(static_cast<std::size_t>(n));
     for (int r = 1; r <= n; ++r)
         for (int c = 0; c < 6; ++c)
-            points[r - 1][c] = StrToNum(commonPoints.cell(c + 1, r));
+            points[r - 1][c] = ReadCell(commonPoints, c + 1, r);
 
     FpGuard guard;
     Point mean{};

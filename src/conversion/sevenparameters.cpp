@@ -2,6 +2,7 @@
 
 #include "core/fpguard.h"
 #include "core/numbers.h"
+#include "grid/cellerror.h"
 #include "grid/computerows.h"
 
 #include <algorithm>
@@ -107,14 +108,14 @@ BetweenEllipsoidSettings ReadBetweenEllipsoidSettings(const BetweenEllipsoidKind
 
 namespace {
 
-// The three coordinate cells of a side, read with StrToNum.
+// The three coordinate cells of a side, read with StrToNum (ReadCell).
 struct SideCells {
     long double c1, c2, c3;
 };
 
 SideCells ReadCells(const Grid& grid, int firstCol, int row) {
-    return {StrToNum(grid.cell(firstCol, row)), StrToNum(grid.cell(firstCol + 1, row)),
-            StrToNum(grid.cell(firstCol + 2, row))};
+    return {ReadCell(grid, firstCol, row), ReadCell(grid, firstCol + 1, row),
+            ReadCell(grid, firstCol + 2, row)};
 }
 
 // What the frame needs of one side of a window.

@@ -9,27 +9,26 @@
 //
 // - The output grid first gets the input grid's row count.
 // - Each data row r = 1 .. last, in order: cells 1 .. In are read with StrToNum
-//   (blank reads 0, other text raises ConversionError), or with the readers
-//   given (DmsTextToDeg for d.mmss columns, say); the floating-point
+//   (blank reads 0, other text raises ConversionError at its cell: ReadCell),
+//   or with the readers given (DmsTextToDeg for d.mmss columns, say); the floating-point
 //   fault flags are cleared, the conversion runs and the flags are checked
 //   (ArithmeticError); only then is output row r written: cell 0 := the input
 //   name as it stands, cell i + 1 := NumToStr(decimals[i], result[i]).
 // - An error ends the command at that row: the rows before it hold their new
-//   results, the others keep their previous texts. No NaN or infinity is
-//   ever written.
+//   results, the output rows from it to the end are emptied, so the grid never
+//   mixes results of another input (and a save cannot write them). No NaN or
+//   infinity is ever written.
 // - The output grid's listener hears one reset for the whole run (Grid::Batch),
 //   also when an error ends it, so a view refreshes once.
 // - Nothing is allocated per row beyond what the cell texts need.
 #include "core/fpguard.h"
 #include "core/numbers.h"
+#include "grid/cellerror.h"
 #include "grid/grid.h"
 
 #include <array>
 #include <cstddef>
 #include <string_view>
-
-// Reads a number from a cell text.
-using CellReader = long double (*)(std::string_view);
 
 template <std::size_t In> constexpr std::array<CellReader, In> NumberCells() {
     std::array<CellReader, In> readers{};
@@ -44,14 +43,20 @@ void ComputeRows(const Grid& input, Grid& output, const std::array<int, Out>& de
     Grid::Batch batch(output);
     output.setRowCount(input.rowCount());
     std::array<long double, In> values{};
-    for (int row = 1; row < input.rowCount(); ++row) {
-        for (std::size_t i = 0; i < In; ++i)
-            values[i] = readers[i](input.cell(static_cast<int>(i) + 1, row));
-        FpGuard guard;
-        const std::array<long double, Out> results = convert(values);
-        guard.check();
-        output.setCell(0, row, input.cell(0, row));
-        for (std::size_t i = 0; i < Out; ++i)
-            output.setCell(static_cast<int>(i) + 1, row, NumToStr(decimals[i], results[i]));
+    int row = 1;
+    try {
+        for (; row < input.rowCount(); ++row) {
+            for (std::size_t i = 0; i < In; ++i)
+                values[i] = ReadCell(input, static_cast<int>(i) + 1, row, readers[i]);
+            FpGuard guard;
+            const std::array<long double, Out> results = convert(values);
+            guard.check();
+            output.setCell(0, row, input.cell(0, row));
+            for (std::size_t i = 0; i < Out; ++i)
+                output.setCell(static_cast<int>(i) + 1, row, NumToStr(decimals[i], results[i]));
+        }
+    } catch (...) {
+        output.clearRows(row, output.rowCount() - 1);
+        throw;
     }
 }

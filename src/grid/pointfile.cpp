@@ -1,6 +1,7 @@
 #include "grid/pointfile.h"
 
 #include "core/textfile.h"
+#include "grid/cellerror.h"
 #include "grid/splitfields.h"
 
 #include <algorithm>
@@ -55,8 +56,32 @@ void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& r
     grid.setRow(grid.rowCount() - 1);
 }
 
-void WritePointFile(const std::string& path, const Grid& grid, const PointFileWriter& writer) {
+void CheckPointFileCells(const Grid& grid, const PointFileWriter& writer) {
     CheckColumns(writer.columns, grid.colCount(), -1);
+    for (int row = 1; row < grid.rowCount(); ++row)
+        for (const int col : writer.columns) {
+            if (col < 0) continue;
+            std::string_view text = grid.cell(col, row);
+            if (writer.trimCells) text = TrimBlanks(text);
+            if (text.find(',') != std::string_view::npos)
+                throw CellError<SaveRefusedError>(
+                    SaveRefusedError(CellMessage(row, col, "含有逗号")), grid, col, row);
+            // ASCII is always GBK; only other texts need the encoder.
+            if (std::all_of(text.begin(), text.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+                continue;
+            try {
+                EncodeGbk(text);
+            } catch (const UnencodableTextError&) {
+                throw CellError<SaveRefusedError>(
+                    SaveRefusedError(CellMessage(row, col, "含有GBK编码以外的字符")), grid, col,
+                    row);
+            }
+        }
+}
+
+void WritePointFile(const std::string& path, const Grid& grid, const PointFileWriter& writer) {
+    CheckPointFileCells(grid, writer);
     TextWriter out(path);
     for (int row = 1; row < grid.rowCount(); ++row) {
         out.write(writer.prefix);
@@ -67,13 +92,7 @@ void WritePointFile(const std::string& path, const Grid& grid, const PointFileWr
             if (col < 0) continue;
             std::string_view text = grid.cell(col, row);
             if (writer.trimCells) text = TrimBlanks(text);
-            if (text.find(',') != std::string_view::npos)
-                throw SaveRefusedError(CellMessage(row, col, "含有逗号"));
-            try {
-                out.write(text);
-            } catch (const UnencodableTextError&) {
-                throw SaveRefusedError(CellMessage(row, col, "含有GBK编码以外的字符"));
-            }
+            out.write(text);
         }
         out.write(writer.suffix);
         out.endLine();

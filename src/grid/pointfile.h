@@ -20,7 +20,9 @@
 // trimCells) joined by ",", suffix. The save is refused (SaveRefusedError,
 // nothing written, the old file kept) when a written cell holds "," (it would
 // read back as extra fields) or a character GBK cannot hold; the message names
-// the row and the column: "第3行第2列含有逗号,无法保存。".
+// the row and the column: "第3行第2列含有逗号,无法保存。", and the error carries
+// the cell (CellError, grid/cellerror.h). CheckPointFileCells makes the same
+// checks alone, so a save can refuse before it asks anything.
 #include "grid/grid.h"
 
 #include <string>
@@ -44,6 +46,9 @@ struct PointFileWriter {
 
 void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& reader);
 void WritePointFile(const std::string& path, const Grid& grid, const PointFileWriter& writer);
+// The refusals of WritePointFile, without writing: throws the SaveRefusedError
+// of the first refused cell.
+void CheckPointFileCells(const Grid& grid, const PointFileWriter& writer);
 
 // Readers.
 inline const PointFileReader kGaussPointReader{.windows =

@@ -1,7 +1,9 @@
 #pragma once
 // The application's default error handler: every command handler runs inside
 // Guarded(), which catches the program's errors, shows their text in an error
-// box and leaves the window as the handler left it.
+// box and leaves the window as the handler left it. An error raised at a cell
+// (CellError, grid/cellerror.h) of a grid of the window first makes that cell
+// the grid's current cell, scrolled into view.
 #include <functional>
 
 class QWidget;

@@ -14,9 +14,12 @@ bool OverwritePrompt(QWidget* parent, const QString& fileName) {
     return Dialogs::instance().askYesNo(parent, QStringLiteral("文件已存在,覆盖吗?"));
 }
 
-QString ChooseSaveFile(QWidget* parent, const FileDialogKind& kind) {
+QString ChooseSaveFile(QWidget* parent, const FileDialogKind& kind,
+                       const std::function<void()>& refusals) {
     const QString name = Dialogs::instance().saveFile(parent, kind);
-    if (name.isEmpty() || !OverwritePrompt(parent, name)) return {};
+    if (name.isEmpty()) return {};
+    if (refusals) refusals();
+    if (!OverwritePrompt(parent, name)) return {};
     return name;
 }
 
@@ -30,8 +33,10 @@ QString ImportPointFile(QWidget* parent, Grid& grid, const PointFileReader& read
 
 QString SavePointFile(QWidget* parent, const Grid& grid, const PointFileWriter& writer,
                       const FileDialogKind& kind) {
-    const QString name = ChooseSaveFile(parent, kind);
-    if (name.isEmpty()) return {};
-    const bool ok = Guarded(parent, [&] { WritePointFile(LocalPath(name), grid, writer); });
+    QString name;
+    const bool ok = Guarded(parent, [&] {
+        name = ChooseSaveFile(parent, kind, [&] { CheckPointFileCells(grid, writer); });
+        if (!name.isEmpty()) WritePointFile(LocalPath(name), grid, writer);
+    });
     return ok ? name : QString();
 }

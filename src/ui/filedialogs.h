@@ -15,6 +15,7 @@
 #include "grid/pointfile.h"
 #include "ui/dialogs.h"
 
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -49,12 +50,17 @@ std::string LocalPath(const QString& fileName);
 bool OverwritePrompt(QWidget* parent, const QString& fileName);
 
 // The save dialog, then OverwritePrompt: the file to write, or empty to stop.
-QString ChooseSaveFile(QWidget* parent, const FileDialogKind& kind);
+// `refusals`, when given, runs between the two and throws when the save must
+// be refused (a cell holding ","), so the user is not asked about a file that
+// will not be written.
+QString ChooseSaveFile(QWidget* parent, const FileDialogKind& kind,
+                       const std::function<void()>& refusals = {});
 
 // Open dialog, then ReadPointFile. The file read, or empty.
 QString ImportPointFile(QWidget* parent, Grid& grid, const PointFileReader& reader,
                         const FileDialogKind& kind = kOpenDataFile);
 
-// Save dialog, OverwritePrompt, then WritePointFile. The file written, or empty.
+// Save dialog, the cell checks (CheckPointFileCells), OverwritePrompt, then
+// WritePointFile. The file written, or empty.
 QString SavePointFile(QWidget* parent, const Grid& grid, const PointFileWriter& writer,
                       const FileDialogKind& kind = kSaveDataFile);

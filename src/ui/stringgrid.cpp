@@ -227,6 +227,21 @@ void StringGrid::fitColumnToText(int col, const QString& sample) {
                    std::max(columnWidth(col), fontMetrics().horizontalAdvance(sample) + margin));
 }
 
+void StringGrid::showCell(int col, int row) {
+    const QModelIndex index = model_->index(row - grid_.fixedRows(), col);
+    if (!index.isValid()) return;
+    setFocus(Qt::OtherFocusReason);
+    selectCurrent(index);
+    scrollTo(index);
+}
+
+StringGrid* StringGrid::showing(const QWidget* window, const Grid& grid) {
+    if (!window) return nullptr;
+    for (StringGrid* view : window->findChildren<StringGrid*>())
+        if (&view->grid() == &grid) return view;
+    return nullptr;
+}
+
 void StringGrid::setDefaultRowHeight(int height) {
     verticalHeader()->setDefaultSectionSize(height);
 }
@@ -257,7 +272,11 @@ void StringGrid::syncCurrent() {
     if (current.isValid() && current.row() == target) return;
     const int col =
         std::clamp(current.isValid() ? current.column() : lastColumn_, 0, grid_.colCount() - 1);
+    selectCurrent(model_->index(target, col));
+}
+
+void StringGrid::selectCurrent(const QModelIndex& index) {
     QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
     if (rowSelect_) flags |= QItemSelectionModel::Rows;
-    selectionModel()->setCurrentIndex(model_->index(target, col), flags);
+    selectionModel()->setCurrentIndex(index, flags);
 }

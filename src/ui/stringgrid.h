@@ -122,12 +122,20 @@ public:
     bool isReadOnly() const { return !model_->isEditable(); }
     void setDefaultRowHeight(int height);
 
+    // Makes cell (col, row) current (designer order), scrolled into view, with
+    // the focus in the grid.
+    void showCell(int col, int row);
+    // The grid of `window` (or of its children) that shows `grid`, or nullptr.
+    static StringGrid* showing(const QWidget* window, const Grid& grid);
+
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void syncCurrent();
+    // The current cell, selected alone (or its row, with whole-row selection).
+    void selectCurrent(const QModelIndex& index);
 
     Grid grid_;
     GridModel* model_;

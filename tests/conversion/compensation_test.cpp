@@ -144,8 +144,8 @@ TEST(CompensationConversionTest, ErrorEndsAtTheFailingRowWithTheRowsBeforeWritte
         EXPECT_STREQ(e.what(), "'43l086.256' is not a valid floating point value");
     }
     EXPECT_EQ(Row(output, 1), "A,3709315.5910,431086.2560");
-    EXPECT_EQ(Row(output, 2), "old,3,4");
-    EXPECT_EQ(Row(output, 3), "old,5,6");
+    EXPECT_EQ(Row(output, 2), ",,"); // nothing of the previous input stays
+    EXPECT_EQ(Row(output, 3), ",,");
 }
 
 TEST(CompensationConversionTest, ZeroSemiAxesFailAtTheFirstRow) {

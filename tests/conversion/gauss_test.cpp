@@ -200,8 +200,8 @@ TEST(Gauss, BadCellEndsTheRunWithTheRowsBeforeWritten) {
         }
         EXPECT_EQ(output.cell(0, 1), "A");
         EXPECT_NE(output.cell(1, 1), "");
-        EXPECT_EQ(Cells(output, 2), (Row{"old B", "", ""}));
-        EXPECT_EQ(Cells(output, 3), (Row{"old C", "", ""}));
+        EXPECT_EQ(Cells(output, 2), (Row{"", "", ""})); // nothing of the previous input stays
+        EXPECT_EQ(Cells(output, 3), (Row{"", "", ""}));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/numbers.h"
+#include "grid/cellerror.h"
 
 #include <gtest/gtest.h>
 
@@ -235,9 +236,17 @@ TEST(PlaneSimilarity, DegenerateOrBadInputWritesNothing) {
         for (int r = 1; r < common.rowCount(); ++r)
             for (int col = 7; col < 10; ++col)
                 common.setCell(col, r, "keep");
-        if (c.conversion)
+        if (c.conversion) {
             EXPECT_THROW(EstimatePlaneSimilarity(common), ConversionError) << c.what;
-        else
+            try { // the error names its cell: new x of the second point
+                EstimatePlaneSimilarity(common);
+            } catch (const ConversionError& e) {
+                ASSERT_NE(ErrorCell(e), nullptr);
+                EXPECT_EQ(ErrorCell(e)->grid, &common);
+                EXPECT_EQ(ErrorCell(e)->col, 4);
+                EXPECT_EQ(ErrorCell(e)->row, 2);
+            }
+        } else
             EXPECT_THROW(EstimatePlaneSimilarity(common), ArithmeticError) << c.what;
         for (const std::string& r : Residuals(common))
             EXPECT_EQ(r, "keep") << c.what;

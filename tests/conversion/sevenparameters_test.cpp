@@ -2,6 +2,7 @@
 
 #include "../support/common_points.h"
 #include "core/errors.h"
+#include "grid/cellerror.h"
 #include "grid/ellipsoidlist.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,14 @@ TEST(EstimateSevenParameters, ReadsEveryCellBeforeSolving) {
     grid.setCell(6, 2, "1.2.3");
     EXPECT_EQ(ErrorOf([&] { EstimateSevenParameters(kPlaneToPlane, s, grid); }),
               "'1.2.3' is not a valid floating point value");
+    try { // the error names its cell
+        EstimateSevenParameters(kPlaneToPlane, s, grid);
+    } catch (const ConversionError& e) {
+        ASSERT_NE(ErrorCell(e), nullptr);
+        EXPECT_EQ(ErrorCell(e)->grid, &grid);
+        EXPECT_EQ(ErrorCell(e)->col, 6);
+        EXPECT_EQ(ErrorCell(e)->row, 2);
+    }
     BetweenEllipsoidSettings zero = s;
     zero.b2 = 0;
     grid.setCell(6, 2, "100");
@@ -265,13 +274,21 @@ TEST(ConvertBetweenEllipsoids, AFaultEndsTheCommandAtItsRow) {
     for (int r = 1; r <= 4; ++r)
         output.setCell(1, r, "old");
     const BetweenEllipsoidSettings s = Settings(kGeodeticToPlane, 3, 0);
-    EXPECT_THROW(ConvertBetweenEllipsoids(kGeodeticToPlane, s, {}, input, output), ConversionError);
+    try {
+        ConvertBetweenEllipsoids(kGeodeticToPlane, s, {}, input, output);
+        ADD_FAILURE() << "no error";
+    } catch (const ConversionError& e) { // at the cell it read
+        ASSERT_NE(ErrorCell(e), nullptr);
+        EXPECT_EQ(ErrorCell(e)->grid, &input);
+        EXPECT_EQ(ErrorCell(e)->col, 2);
+        EXPECT_EQ(ErrorCell(e)->row, 2);
+    }
     EXPECT_EQ(output.rowCount(), 4);
     EXPECT_EQ(output.cell(0, 1), "P1");
     EXPECT_NE(output.cell(1, 1), "old");
     EXPECT_EQ(output.cell(0, 2), "");
-    EXPECT_EQ(output.cell(1, 2), "old");
-    EXPECT_EQ(output.cell(1, 3), "old");
+    EXPECT_EQ(output.cell(1, 2), ""); // nothing of the previous input stays
+    EXPECT_EQ(output.cell(1, 3), "");
 
     BetweenEllipsoidSettings zero = s;
     zero.a1 = 0;

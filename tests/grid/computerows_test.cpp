@@ -60,7 +60,7 @@ TEST(ComputeRows, WritesEveryRowWithNameAndDecimalsAndRefreshesOnce) {
     EXPECT_EQ(counter.other, 0);
 }
 
-TEST(ComputeRows, AnErrorEndsTheRunAtItsRowWithTheRowsBeforeWritten) {
+TEST(ComputeRows, AnErrorEndsTheRunAtItsRowWithTheRowsBeforeWrittenAndTheRestEmptied) {
     struct Case {
         const char* x;
         const char* y;
@@ -74,9 +74,11 @@ TEST(ComputeRows, AnErrorEndsTheRunAtItsRowWithTheRowsBeforeWritten) {
     };
     for (const Case& c : cases) {
         const Grid input = Rows({{"A", "2", "4"}, {"B", c.x, c.y}, {"C", "6", "8"}});
+        // The results of a previous input: none of them may stay beside the new ones.
         Grid output(3, 4);
         for (int r = 1; r < 4; ++r)
-            output.setCell(0, r, "old");
+            for (int c = 0; c < 3; ++c)
+                output.setCell(c, r, "old");
         Counter counter;
         output.setListener(&counter);
         try {
@@ -87,8 +89,8 @@ TEST(ComputeRows, AnErrorEndsTheRunAtItsRowWithTheRowsBeforeWritten) {
         }
         output.setListener(nullptr);
         EXPECT_EQ(Row(output, 1), (std::vector<std::string>{"A", "1.0", "0.250"})) << c.message;
-        EXPECT_EQ(Row(output, 2), (std::vector<std::string>{"old", "", ""})) << c.message;
-        EXPECT_EQ(Row(output, 3), (std::vector<std::string>{"old", "", ""})) << c.message;
+        EXPECT_EQ(Row(output, 2), (std::vector<std::string>{"", "", ""})) << c.message;
+        EXPECT_EQ(Row(output, 3), (std::vector<std::string>{"", "", ""})) << c.message;
         EXPECT_EQ(counter.resets, 1) << c.message;
     }
 }

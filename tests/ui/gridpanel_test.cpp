@@ -172,6 +172,33 @@ TEST_F(GridPanelTest, RefusedAndFailingSavesKeepTheOldFile) {
     EXPECT_EQ(QDir(tempPath("")).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
+TEST_F(GridPanelTest, ARefusedCellIsToldBeforeTheOverwriteQuestion) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"3698379,6463", "第2行第3列含有逗号,无法保存。"},
+        {"\xF0\x9F\x99\x82", "第2行第3列含有GBK编码以外的字符,无法保存。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        OutputGridPanel output("", OutputSpec(), kGaussPointWriter, &window);
+        output.grid->setRowCount(4);
+        output.grid->setCell(2, 2, QString::fromUtf8(c.text));
+        const QString file = tempPath("out.txt");
+        WriteFileBytes(file, "old\r\n");
+        dialogs().shown.clear();
+        dialogs().fileAnswers.push_back(file);
+        output.saveButton->click();
+        // No question about a file that will not be written.
+        EXPECT_EQ(dialogs().texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(FileBytes(file), "old\r\n");
+        // The refused cell is the current one.
+        EXPECT_EQ(output.grid->currentIndex().row(), 1);
+        EXPECT_EQ(output.grid->currentIndex().column(), 2);
+    }
+}
+
 TEST_F(GridPanelTest, EllipsoidSelector) {
     QComboBox combo;
     QLineEdit a;

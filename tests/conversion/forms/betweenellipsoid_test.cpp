@@ -646,8 +646,10 @@ TEST_F(BetweenEllipsoidTest, AConversionErrorEndsAtItsRow) {
     EXPECT_EQ(form->StringGrid2->rowCount(), 4);
     EXPECT_EQ(form->StringGrid2->cell(0, 1), "P1");
     EXPECT_NE(form->StringGrid2->cell(1, 1), "old");
-    EXPECT_EQ(form->StringGrid2->cell(1, 2), "old");
-    EXPECT_EQ(form->StringGrid2->cell(1, 3), "old");
+    // From the failing row on, no result of the previous input stays.
+    EXPECT_EQ(form->StringGrid2->cell(1, 2), "");
+    EXPECT_EQ(form->StringGrid2->cell(1, 3), "");
+    const QString first = form->StringGrid2->cell(1, 1);
 
     // A setting that is not a number fails before any row.
     form->StringGrid1->setCell(2, 2, "114.1");
@@ -656,7 +658,7 @@ TEST_F(BetweenEllipsoidTest, AConversionErrorEndsAtItsRow) {
     form->EditA1->setText("6378137.0.0");
     form->ToolButton6->click();
     EXPECT_EQ(dialogs().lastText(), "'6378137.0.0' is not a valid floating point value");
-    EXPECT_EQ(form->StringGrid2->cell(1, 2), "old");
+    EXPECT_EQ(form->StringGrid2->cell(1, 1), first);
 }
 
 TEST_F(BetweenEllipsoidTest, ClearAndSaveOfThePointGrids) {

@@ -230,14 +230,23 @@ TEST_F(GaussFormTest, FailuresEndInTheirMessageWithTheRowsBeforeWritten) {
     form.ToolButton6->click();
     EXPECT_EQ(dialogs().texts(), QStringList{"'33.30 26' is not a valid floating point value"});
     EXPECT_EQ(Row(form.StringGrid2, 1), (QStringList{"Q1", "3709315.591", "431086.256"}));
-    EXPECT_EQ(form.StringGrid2->cell(0, 2), "P2"); // the failing row and those after keep theirs
-    EXPECT_EQ(form.StringGrid2->cell(0, 3), "P3");
+    // The failing row and those after it hold nothing of the previous input,
+    // so a save cannot mix the two.
+    EXPECT_EQ(Row(form.StringGrid2, 2), (QStringList{"", "", ""}));
+    EXPECT_EQ(Row(form.StringGrid2, 3), (QStringList{"", "", ""}));
+    const QString file = tempPath("mixed.txt");
+    dialogs().fileAnswers.push_back(file);
+    form.ToolButton7->click();
+    EXPECT_EQ(Bytes(file), QByteArray("Q1,3709315.591,431086.256\r\n,,\r\n,,\r\n"));
 
     form.StringGrid1->setCell(1, 2, "33.3026");
+    form.ToolButton6->click();
+    ASSERT_EQ(form.StringGrid2->cell(0, 3), "P3");
     form.EditYY->setText("500 000");
     form.ToolButton6->click();
     EXPECT_EQ(dialogs().lastText(), "'500 000' is not a valid floating point value");
-    EXPECT_EQ(form.StringGrid2->cell(0, 2), "P2"); // nothing converted
+    EXPECT_EQ(form.StringGrid2->cell(0, 2), "Q2"); // nothing converted, nothing emptied
+    EXPECT_EQ(form.StringGrid2->cell(0, 3), "P3");
 
     // Empty semi-axes (a custom ellipsoid) fault at the first row.
     form.EditYY->setText("500000");
@@ -248,8 +257,39 @@ TEST_F(GaussFormTest, FailuresEndInTheirMessageWithTheRowsBeforeWritten) {
     form.ToolButton6->click();
     EXPECT_EQ(dialogs().shown.size(), 3u);
     EXPECT_EQ(dialogs().lastText(), "Floating point division by zero");
-    EXPECT_EQ(form.StringGrid2->cell(0, 1), "Q1");
-    EXPECT_EQ(Row(form.StringGrid2, 1), (QStringList{"Q1", "3709315.591", "431086.256"}));
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(Row(form.StringGrid2, r), (QStringList{"", "", ""})) << r;
+}
+
+TEST_F(GaussFormTest, ABadValueBecomesTheCurrentCellScrolledIntoView) {
+    TFormGSZS form(&owner);
+    form.show();
+    const int rows = 5000, bad = 4321;
+    {
+        Grid::Batch batch(form.StringGrid1->grid());
+        for (int r = 1; r <= rows; ++r)
+            SetRow(form.StringGrid1, r, {QStringLiteral("P%1").arg(r), "33.3026", "116.1530"});
+    }
+    form.StringGrid1->setCell(1, bad, "33.3O26");
+    form.StringGrid1->setRow(1);
+    form.ToolButton6->click();
+    // The message is the one the users know; the cell is where they look.
+    EXPECT_EQ(dialogs().texts(), QStringList{"'33.3O26' is not a valid floating point value"});
+    const QModelIndex current = form.StringGrid1->currentIndex();
+    EXPECT_EQ(current.row(), bad - 1);
+    EXPECT_EQ(current.column(), 1);
+    EXPECT_EQ(form.StringGrid1->row(), bad);
+    EXPECT_TRUE(
+        form.StringGrid1->viewport()->rect().contains(form.StringGrid1->visualRect(current)));
+
+    // The same for the second column.
+    form.StringGrid1->setCell(1, bad, "33.3026");
+    form.StringGrid1->setCell(2, 7, "116.15x");
+    form.ToolButton6->click();
+    EXPECT_EQ(form.StringGrid1->currentIndex().row(), 6);
+    EXPECT_EQ(form.StringGrid1->currentIndex().column(), 2);
+    EXPECT_TRUE(form.StringGrid1->viewport()->rect().contains(
+        form.StringGrid1->visualRect(form.StringGrid1->currentIndex())));
 }
 
 TEST_F(GaussFormTest, ZoneChangeComputes) {
