@@ -71,10 +71,15 @@ PointGridPanel::PointGridPanel(const QString& title, const StringGridSpec& gridS
     }
 }
 
-void PointGridPanel::adopt(const QString& boxName, const Members& members) {
+void GridPanel::adoptFrame(const QString& boxName, StringGrid*& gridMember,
+                           QToolBar*& toolBarMember) {
     setObjectName(boxName);
-    members.grid = grid;
-    members.toolBar = toolBar;
+    gridMember = grid;
+    toolBarMember = toolBar;
+}
+
+void PointGridPanel::adopt(const QString& boxName, const Members& members) {
+    adoptFrame(boxName, members.grid, members.toolBar);
     members.append = appendButton;
     members.insert = insertButton;
     members.import = importButton;
@@ -120,9 +125,7 @@ OutputGridPanel::OutputGridPanel(const QString& title, const StringGridSpec& gri
       writer_(std::move(writer)) {}
 
 void OutputGridPanel::adopt(const QString& boxName, const Members& members) {
-    setObjectName(boxName);
-    members.grid = grid;
-    members.toolBar = toolBar;
+    adoptFrame(boxName, members.grid, members.toolBar);
     members.compute = computeButton;
     members.save = saveButton;
 }

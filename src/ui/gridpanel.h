@@ -65,6 +65,10 @@ public:
                            std::function<void()> handler = {});
     void setHandler(QToolButton* button, std::function<void()> handler);
 
+protected:
+    // Names the box and hands the grid and the toolbar to the window's members.
+    void adoptFrame(const QString& boxName, StringGrid*& gridMember, QToolBar*& toolBarMember);
+
 private:
     QHash<QToolButton*, std::function<void()>> handlers_;
 };

@@ -17,7 +17,9 @@ ParameterBox::ParameterBox(const QString& title, const std::vector<ParameterFiel
                            ParameterFileButtons buttons, QWidget* parent, ParameterBoxLook look)
     : QGroupBox(title, parent), buttons_(std::move(buttons)) {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, look.tightRows ? 0 : 4, 4, look.tightRows ? 0 : 4);
+    // A toolbar at the foot has padding of its own.
+    const int bottomMargin = look.tightRows ? 0 : look.buttonsAtFoot ? 2 : 4;
+    layout->setContentsMargins(4, look.tightRows ? 0 : 4, 4, bottomMargin);
     if (look.tightRows) layout->setSpacing(0);
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -292,18 +292,19 @@ QWidget* BetweenEllipsoidForm::buildCommonPointBand() {
     for (std::size_t c = 0; c < spec_.commonHeadings.size(); ++c)
         common.columns.push_back(
             {QString::fromUtf8(spec_.commonHeadings[c]), spec_.commonWidths[c]});
-    GroupBox5 = new PointGridPanel(
-        QStringLiteral("公共点坐标"), common,
-        {.rows = kBetweenEllipsoidCommonPointRows,
-         .reader = kCommonPointReader,
-         .firstButton = 8,
-         .toolBar = "ToolBar3"});
+    GroupBox5 = new PointGridPanel(QStringLiteral("公共点坐标"), common,
+                                   {.rows = kBetweenEllipsoidCommonPointRows,
+                                    .reader = kCommonPointReader,
+                                    .firstButton = 8,
+                                    .toolBar = "ToolBar3"});
     GroupBox5->adopt("GroupBox5", {StringGrid3, ToolBar3, ToolButton8, ToolButton9, ToolButton10,
                                    ToolButton11, ToolButton12});
-    ToolButton16 = GroupBox5->addButton(QStringLiteral("ToolButton16"), QStringLiteral("保存公共点"),
-                                        [this] { ToolButton16Click(); });
-    ToolButton13 = GroupBox5->addButton(QStringLiteral("ToolButton13"), QStringLiteral("解算七参数"),
-                                        [this] { ToolButton13Click(); });
+    ToolButton16 =
+        GroupBox5->addButton(QStringLiteral("ToolButton16"), QStringLiteral("保存公共点"),
+                             [this] { ToolButton16Click(); });
+    ToolButton13 =
+        GroupBox5->addButton(QStringLiteral("ToolButton13"), QStringLiteral("解算七参数"),
+                             [this] { ToolButton13Click(); });
 
     // Shifts of a few hundred metres, rotations of seconds and the scale, each
     // with 10 decimals, show whole.

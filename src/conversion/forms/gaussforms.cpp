@@ -166,9 +166,9 @@ GaussForm::GaussForm(const GaussFormKind& kind, QWidget* owner) : QWidget(owner)
         AddZoneFields(GroupBox1, top, kind, source);
     }
 
-    GroupBox2 = new PointGridPanel(QString::fromUtf8(kind.input.title),
-                                   GridSpec("StringGrid1", kind.input),
-                                   {.rows = kGaussRows, .reader = kGaussPointReader}, this);
+    GroupBox2 =
+        new PointGridPanel(QString::fromUtf8(kind.input.title), GridSpec("StringGrid1", kind.input),
+                           {.rows = kGaussRows, .reader = kGaussPointReader}, this);
     GroupBox2->adopt("GroupBox2", {StringGrid1, ToolBar1, ToolButton1, ToolButton2, ToolButton3,
                                    ToolButton4, ToolButton5});
     GroupBox3 = new OutputGridPanel(QString::fromUtf8(kind.output.title),

@@ -54,16 +54,15 @@ TFormPMZH2::TFormPMZH2(QWidget* owner) : QWidget(owner, Qt::Window) {
     ToolButton6 = GroupBox1->addButton(QStringLiteral("ToolButton6"), QStringLiteral("解算四参数"),
                                        [this] { ToolButton6Click(); });
 
-    GroupBox2 = Named(new ParameterBox(QStringLiteral("转换参数"),
-                                       {{"EditA", "Dx=", "0"},
-                                        {"EditB", "Dy=", "0"},
-                                        {"EditC", "T(\")=", "0"},
-                                        {"EditD", "K=", "1"},
-                                        {"EditDH", "Dh=", "0"}},
-                                       {.toolBar = "ToolBar4",
-                                        .save = "ToolButton15",
-                                        .import = "ToolButton16"}),
-                      "GroupBox2");
+    GroupBox2 = Named(
+        new ParameterBox(QStringLiteral("转换参数"),
+                         {{"EditA", "Dx=", "0"},
+                          {"EditB", "Dy=", "0"},
+                          {"EditC", "T(\")=", "0"},
+                          {"EditD", "K=", "1"},
+                          {"EditDH", "Dh=", "0"}},
+                         {.toolBar = "ToolBar4", .save = "ToolButton15", .import = "ToolButton16"}),
+        "GroupBox2");
     EditA = GroupBox2->edits[0];
     EditB = GroupBox2->edits[1];
     EditC = GroupBox2->edits[2];
@@ -73,12 +72,11 @@ TFormPMZH2::TFormPMZH2(QWidget* owner) : QWidget(owner, Qt::Window) {
     ToolButton15 = GroupBox2->saveButton;
     ToolButton16 = GroupBox2->importButton;
 
-    GroupBox3 = new PointGridPanel(
-        QStringLiteral("老坐标(x,y)"), PointSpec("StringGrid2"),
-        {.rows = kPlaneSimilarityRows,
-         .reader = kPlaneSimilarityPointReader,
-         .firstButton = 9,
-         .toolBar = "ToolBar3"});
+    GroupBox3 = new PointGridPanel(QStringLiteral("老坐标(x,y)"), PointSpec("StringGrid2"),
+                                   {.rows = kPlaneSimilarityRows,
+                                    .reader = kPlaneSimilarityPointReader,
+                                    .firstButton = 9,
+                                    .toolBar = "ToolBar3"});
     GroupBox3->adopt("GroupBox3", {StringGrid2, ToolBar3, ToolButton9, ToolButton10, ToolButton11,
                                    ToolButton12, ToolButton13});
 

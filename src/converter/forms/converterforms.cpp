@@ -1,11 +1,11 @@
 #include "converter/forms/converterforms.h"
 #include "ui/featurewindow.h"
 
-#include "ui/dialogs.h"
 #include "ui/controls.h"
+#include "ui/dialogs.h"
 #include "ui/errorwrapper.h"
-#include "ui/parameterbox.h"
 #include "ui/filedialogs.h"
+#include "ui/parameterbox.h"
 
 #include <QFormLayout>
 #include <QGridLayout>

@@ -39,8 +39,8 @@ public:
     TConverterForm(const ConverterFormSpec& spec, QWidget* owner);
 
     QLabel* noticeLabel = nullptr;
-    ParameterBox* oldGroup = nullptr; // "导入参数" is the box's own
-    ParameterBox* newGroup = nullptr; // "保存参数" is the box's own
+    ParameterBox* oldGroup = nullptr;   // "导入参数" is the box's own
+    ParameterBox* newGroup = nullptr;   // "保存参数" is the box's own
     QToolButton* ToolButton2 = nullptr; // "导入参数"
     QPushButton* Button1 = nullptr;     // "转换->"
     QToolButton* saveButton = nullptr;  // "保存参数"
