@@ -161,6 +161,18 @@ void Grid::removeRow(int row) {
     clampCurrent();
 }
 
+void Grid::takeRows(Grid& staged) {
+    if (staged.cols_ != cols_ || staged.fixedHeading_ != fixedHeading_)
+        throw std::invalid_argument("Grid::takeRows from a grid of another shape");
+    Batch batch(*this);
+    std::swap(rows_, staged.rows_);
+    cells_.swap(staged.cells_);
+    pool_.swap(staged.pool_);
+    std::swap(poolGarbage_, staged.poolGarbage_);
+    clampCurrent();
+    staged.clampCurrent();
+}
+
 void Grid::setRow(int row) {
     const int clamped = std::clamp(row, fixedRows(), std::max(fixedRows(), rows_ - 1));
     if (clamped == current_) return;

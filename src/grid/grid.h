@@ -74,6 +74,12 @@ public:
     // Removes `row`; the rows below it move one up. The last remaining row is emptied instead.
     void removeRow(int row);
 
+    // Replaces every row with those of `staged` (the same column count and
+    // heading kind): its texts and its row count, in one reset; the current
+    // row stays where it was while the grid still has it. `staged` is left
+    // with this grid's former rows.
+    void takeRows(Grid& staged);
+
     int row() const { return current_; }
     void setRow(int row);
 
