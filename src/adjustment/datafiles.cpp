@@ -67,8 +67,6 @@ void ReadAdjustmentDataFile(const std::string& path, const AdjustmentKind& kind,
     const int n = ReadPointCount(next(), kind, maxRows);
 
     Grid staged(grid.colCount(), n + kind.rowOffset);
-    for (int col = 0; col < grid.colCount(); ++col)
-        staged.setCell(col, 0, grid.cell(col, 0));
     ForEachLine(kind, n, [&](int row, const std::vector<int>& columns) {
         SplitFields(next(), static_cast<int>(columns.size()), "", fields);
         for (std::size_t i = 0; i < columns.size(); ++i)
@@ -76,7 +74,7 @@ void ReadAdjustmentDataFile(const std::string& path, const AdjustmentKind& kind,
     });
 
     project = std::move(texts);
-    grid.takeRows(staged);
+    grid.swapDataRows(staged);
 }
 
 void WriteAdjustmentDataFile(const std::string& path, const AdjustmentKind& kind,

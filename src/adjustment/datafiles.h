@@ -28,8 +28,7 @@
 // each line split into its group's fields with the fill "" and placed by the
 // reading kind's row formulas (a row read twice keeps the coordinates of the
 // first line and the name of the second). Missing lines read as empty text;
-// lines after the last expected one are not read. The current row stays where
-// it was while the grid still has it.
+// lines after the last expected one are not read. Row 1 becomes current.
 //
 // Writing refuses (SaveRefusedError, nothing written, the old file kept) a
 // grid with fewer rows than the known points need, and a project text or cell

@@ -74,14 +74,15 @@ public:
     // Removes `row`; the rows below it move one up. The last remaining row is emptied instead.
     void removeRow(int row);
 
-    // Replaces every row with those of `staged` (the same column count and
-    // heading kind): its texts and its row count, in one reset; the current
-    // row stays where it was while the grid still has it. `staged` is left
-    // with this grid's former rows.
-    void takeRows(Grid& staged);
-
     int row() const { return current_; }
     void setRow(int row);
+
+    // Exchanges every row but the heading row (texts, row count, current row)
+    // with `other`, which has as many columns; each grid keeps its own heading
+    // row and listener, and the listener hears one reset. Constant time apart
+    // from the heading row: a file read whole into a spare grid replaces the
+    // shown rows only once it has been read.
+    void swapDataRows(Grid& other);
 
     void setListener(GridListener* listener) { listener_ = listener; }
 

@@ -8,14 +8,6 @@
 
 namespace {
 
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
 void CheckColumns(const std::vector<int>& columns, int colCount, int lowest) {
     for (const int c : columns)
         if (c < lowest || c >= colCount)
@@ -43,6 +35,11 @@ void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& r
     // Open and read the first block before the grid is touched: a file that
     // cannot be opened or read changes nothing.
     TextReader in(path);
+    ReadPointLines(in, grid, reader);
+}
+
+void ReadPointLines(TextReader& in, Grid& grid, const PointFileReader& reader) {
+    CheckColumns(reader.columns, grid.colCount(), 0);
     const std::size_t lines = in.estimatedLineCount();
     Grid::Batch batch(grid);
     grid.clearRows(1, grid.rowCount() - 1);
@@ -67,6 +64,12 @@ void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& r
 void WritePointFile(const std::string& path, const Grid& grid, const PointFileWriter& writer) {
     CheckColumns(writer.columns, grid.colCount(), -1);
     TextWriter out(path);
+    WritePointLines(out, grid, writer);
+    out.commit();
+}
+
+void WritePointLines(TextWriter& out, const Grid& grid, const PointFileWriter& writer) {
+    CheckColumns(writer.columns, grid.colCount(), -1);
     for (int row = 1; row < grid.rowCount(); ++row) {
         out.write(writer.prefix);
         bool first = true;
@@ -81,5 +84,4 @@ void WritePointFile(const std::string& path, const Grid& grid, const PointFileWr
         out.write(writer.suffix);
         out.endLine();
     }
-    out.commit();
 }
