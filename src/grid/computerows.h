@@ -15,12 +15,18 @@
 //   (ArithmeticError); only then is output row r written: cell 0 := the input
 //   name as it stands, cell i + 1 := NumToStr(decimals[i], result[i]).
 // - An error ends the command at that row: the rows before it hold their new
-//   results, the output rows from it to the end are emptied, so the grid never
-//   mixes results of another input (and a save cannot write them). No NaN or
-//   infinity is ever written.
+//   results; the output cells of that row and of every row after it are
+//   emptied, so the grid never mixes results of another input (and a save
+//   cannot write them). No NaN or infinity is ever written.
 // - The output grid's listener hears one reset for the whole run (Grid::Batch),
 //   also when an error ends it, so a view refreshes once.
 // - Nothing is allocated per row beyond what the cell texts need.
+//
+// A grid that holds its inputs and its results side by side (the polar survey
+// grid) passes itself twice with a RowColumns layout: inputs from column
+// firstInput, results from column firstOutput, no name copied. A conversion
+// that takes the row as a second argument is told which grid row it converts
+// (for an error that names it).
 #include "core/fpguard.h"
 #include "core/numbers.h"
 #include "grid/cellerror.h"
@@ -29,6 +35,7 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <type_traits>
 
 template <std::size_t In> constexpr std::array<CellReader, In> NumberCells() {
     std::array<CellReader, In> readers{};
@@ -36,9 +43,17 @@ template <std::size_t In> constexpr std::array<CellReader, In> NumberCells() {
     return readers;
 }
 
+// Where a row's inputs and results lie.
+struct RowColumns {
+    int firstInput = 1;   // input value i is read from column firstInput + i
+    int firstOutput = 1;  // result i is written to column firstOutput + i
+    bool copyName = true; // output column 0 := input column 0
+};
+
 template <std::size_t In, std::size_t Out, typename Convert>
 void ComputeRows(const Grid& input, Grid& output, const std::array<int, Out>& decimals,
-                 Convert&& convert, const std::array<CellReader, In>& readers = NumberCells<In>()) {
+                 Convert&& convert, const std::array<CellReader, In>& readers = NumberCells<In>(),
+                 const RowColumns& columns = {}) {
     static_assert(In >= 1 && Out >= 1);
     Grid::Batch batch(output);
     output.setRowCount(input.rowCount());
@@ -47,16 +62,28 @@ void ComputeRows(const Grid& input, Grid& output, const std::array<int, Out>& de
     try {
         for (; row < input.rowCount(); ++row) {
             for (std::size_t i = 0; i < In; ++i)
-                values[i] = ReadCell(input, static_cast<int>(i) + 1, row, readers[i]);
+                values[i] =
+                    ReadCell(input, columns.firstInput + static_cast<int>(i), row, readers[i]);
             FpGuard guard;
-            const std::array<long double, Out> results = convert(values);
+            std::array<long double, Out> results;
+            if constexpr (std::is_invocable_v<Convert&, const std::array<long double, In>&, int>)
+                results = convert(values, row);
+            else
+                results = convert(values);
             guard.check();
-            output.setCell(0, row, input.cell(0, row));
+            if (columns.copyName) output.setCell(0, row, input.cell(0, row));
             for (std::size_t i = 0; i < Out; ++i)
-                output.setCell(static_cast<int>(i) + 1, row, NumToStr(decimals[i], results[i]));
+                output.setCell(columns.firstOutput + static_cast<int>(i), row,
+                               NumToStr(decimals[i], results[i]));
         }
     } catch (...) {
-        output.clearRows(row, output.rowCount() - 1);
+        // Only the output cells: a grid that holds its inputs beside its
+        // results keeps the inputs.
+        for (int r = row; r < output.rowCount(); ++r) {
+            if (columns.copyName) output.setCell(0, r, "");
+            for (std::size_t i = 0; i < Out; ++i)
+                output.setCell(columns.firstOutput + static_cast<int>(i), r, "");
+        }
         throw;
     }
 }

@@ -20,12 +20,11 @@
 // trimCells) joined by ",", suffix. The save is refused (SaveRefusedError,
 // nothing written, the old file kept) when a written cell holds "," (it would
 // read back as extra fields) or a character GBK cannot hold; the message names
-// the row and the column: "第3行第2列含有逗号,无法保存。", and the error carries
-// the cell (CellError, grid/cellerror.h). CheckPointFileCells makes the same
-// checks alone, so a save can refuse before it asks anything.
+// the row and the column: "第3行第2列含有逗号,无法保存。", and carries the cell.
 #include "grid/grid.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct PointFileReader {
@@ -44,11 +43,28 @@ struct PointFileWriter {
     const char* suffix = "";
 };
 
+class TextWriter;
+
+// "第3行第2列": a cell as the save refusals name it (row, 0-based column).
+std::string CellPlace(int row, int col);
+// Appends one field to the line being written. Refuses the save
+// (SaveRefusedError) when the text holds "," or a character GBK cannot hold:
+// "<where>含有逗号,无法保存。", "<where>含有GBK编码以外的字符,无法保存。".
+void WriteFileField(TextWriter& out, std::string_view text, const std::string& where);
+// WriteFileField of the text of cell (col, row) of `grid` (as it stands, or
+// trimmed); a refusal names the cell and carries it (CellError,
+// grid/cellerror.h), so the window can show the user where it is.
+void WriteGridField(TextWriter& out, const Grid& grid, int col, int row, std::string_view text);
+
 void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& reader);
 void WritePointFile(const std::string& path, const Grid& grid, const PointFileWriter& writer);
-// The refusals of WritePointFile, without writing: throws the SaveRefusedError
-// of the first refused cell.
-void CheckPointFileCells(const Grid& grid, const PointFileWriter& writer);
+
+// The same for files with header lines of their own (the polar survey record):
+// the point lines from where the reader or writer stands to the end.
+class TextReader;
+class TextWriter;
+void ReadPointLines(TextReader& in, Grid& grid, const PointFileReader& reader);
+void WritePointLines(TextWriter& out, const Grid& grid, const PointFileWriter& writer);
 
 // Readers.
 inline const PointFileReader kGaussPointReader{.windows =

@@ -1,5 +1,6 @@
 #include "ui/filedialogs.h"
 
+#include "core/textfile.h"
 #include "ui/errorwrapper.h"
 
 #include <QFile>
@@ -14,12 +15,9 @@ bool OverwritePrompt(QWidget* parent, const QString& fileName) {
     return Dialogs::instance().askYesNo(parent, QStringLiteral("文件已存在,覆盖吗?"));
 }
 
-QString ChooseSaveFile(QWidget* parent, const FileDialogKind& kind,
-                       const std::function<void()>& refusals) {
+QString ChooseSaveFile(QWidget* parent, const FileDialogKind& kind) {
     const QString name = Dialogs::instance().saveFile(parent, kind);
-    if (name.isEmpty()) return {};
-    if (refusals) refusals();
-    if (!OverwritePrompt(parent, name)) return {};
+    if (name.isEmpty() || !OverwritePrompt(parent, name)) return {};
     return name;
 }
 
@@ -31,12 +29,22 @@ QString ImportPointFile(QWidget* parent, Grid& grid, const PointFileReader& read
     return ok ? name : QString();
 }
 
+QString SaveTextFile(QWidget* parent, const FileDialogKind& kind,
+                     const std::function<void(TextWriter&)>& write) {
+    const QString name = Dialogs::instance().saveFile(parent, kind);
+    if (name.isEmpty()) return {};
+    bool written = false;
+    const bool ok = Guarded(parent, [&] {
+        TextWriter out(LocalPath(name)); // a temporary file until commit()
+        write(out);
+        if (!OverwritePrompt(parent, name)) return; // the temporary file goes
+        out.commit();
+        written = true;
+    });
+    return ok && written ? name : QString();
+}
+
 QString SavePointFile(QWidget* parent, const Grid& grid, const PointFileWriter& writer,
                       const FileDialogKind& kind) {
-    QString name;
-    const bool ok = Guarded(parent, [&] {
-        name = ChooseSaveFile(parent, kind, [&] { CheckPointFileCells(grid, writer); });
-        if (!name.isEmpty()) WritePointFile(LocalPath(name), grid, writer);
-    });
-    return ok ? name : QString();
+    return SaveTextFile(parent, kind, [&](TextWriter& out) { WritePointLines(out, grid, writer); });
 }

@@ -4,11 +4,12 @@
 //
 //   ImportPointFile(this, StringGrid1->grid(), kGaussPointReader);   // "文件导入"
 //   SavePointFile(this, StringGrid2->grid(), kGaussPointWriter);     // "数据另存"
+//   SaveTextFile(this, kSaveDataFile, [&](TextWriter& out) { ... });  // another text file
 //   const QString name = ChooseSaveFile(this, kSaveWordReport);      // any other save
 //   if (name.isEmpty()) return;                                      // cancelled, or No
 //
 // Every save asks OverwritePrompt once (the save dialog never asks itself).
-// ImportPointFile and SavePointFile run inside Guarded (ui/errorwrapper.h):
+// ImportPointFile, SaveTextFile and SavePointFile run inside Guarded (ui/errorwrapper.h):
 // an error (FileError, a refused save) is shown in the error box and they
 // return an empty name; a cancelled dialog or No also returns an empty name
 // and changes nothing.
@@ -19,6 +20,7 @@
 #include <string>
 
 class QWidget;
+class TextWriter;
 
 // Open dialog of every import of Karbonel.
 inline const FileDialogKind kOpenDataFile{QStringLiteral("Text files (*.txt)|*.txt"),
@@ -50,17 +52,20 @@ std::string LocalPath(const QString& fileName);
 bool OverwritePrompt(QWidget* parent, const QString& fileName);
 
 // The save dialog, then OverwritePrompt: the file to write, or empty to stop.
-// `refusals`, when given, runs between the two and throws when the save must
-// be refused (a cell holding ","), so the user is not asked about a file that
-// will not be written.
-QString ChooseSaveFile(QWidget* parent, const FileDialogKind& kind,
-                       const std::function<void()>& refusals = {});
+QString ChooseSaveFile(QWidget* parent, const FileDialogKind& kind);
 
 // Open dialog, then ReadPointFile. The file read, or empty.
 QString ImportPointFile(QWidget* parent, Grid& grid, const PointFileReader& reader,
                         const FileDialogKind& kind = kOpenDataFile);
 
-// Save dialog, the cell checks (CheckPointFileCells), OverwritePrompt, then
-// WritePointFile. The file written, or empty.
+// A save in which nothing is asked about a file that will not be written: the
+// save dialog; then `write` writes the whole file into a temporary file beside
+// the chosen one, so a refusal (a cell holding ",") or an I/O error ends the
+// save before the question; then OverwritePrompt; then the temporary file
+// replaces the chosen one. Runs inside Guarded. The file written, or empty.
+QString SaveTextFile(QWidget* parent, const FileDialogKind& kind,
+                     const std::function<void(TextWriter&)>& write);
+
+// SaveTextFile of the grid's point lines (WritePointLines).
 QString SavePointFile(QWidget* parent, const Grid& grid, const PointFileWriter& writer,
                       const FileDialogKind& kind = kSaveDataFile);

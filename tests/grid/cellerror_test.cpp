@@ -63,24 +63,19 @@ TEST(CellError, TheComputeLoopNamesTheInputCellThatFailed) {
     }
 }
 
-TEST(CellError, RefusedSaveCellsAreNamedBeforeAnythingIsWritten) {
+TEST(CellError, ARefusedSaveNamesItsCell) {
     Grid g(3, 4);
     g.setCell(0, 1, "P1");
-    g.setCell(1, 1, "1");
-    EXPECT_NO_THROW(CheckPointFileCells(g, kGaussPointWriter));
     g.setCell(0, 2, "点\xF0\x9F\x99\x82"); // GBK has no emoji
     g.setCell(2, 3, "3698379,6463");
-    EXPECT_EQ(
-        ErrorOf([&] { CheckPointFileCells(g, kGaussPointWriter); }),
-        std::make_pair(std::string("第2行第1列含有GBK编码以外的字符,无法保存。"), Where{&g, 0, 2}));
-    g.setCell(0, 2, "点");
-    EXPECT_THROW(CheckPointFileCells(g, kGaussPointWriter), SaveRefusedError);
-    EXPECT_EQ(ErrorOf([&] { CheckPointFileCells(g, kGaussPointWriter); }),
-              std::make_pair(std::string("第3行第3列含有逗号,无法保存。"), Where{&g, 2, 3}));
-    // The writer refuses the same way and leaves no file.
     const std::string path = testing::TempDir() + "cellerror_refused.txt";
     std::remove(path.c_str());
-    EXPECT_EQ(ErrorOf([&] { WritePointFile(path, g, kGaussPointWriter); }).second,
-              (Where{&g, 2, 3}));
-    EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr);
+    EXPECT_EQ(
+        ErrorOf([&] { WritePointFile(path, g, kGaussPointWriter); }),
+        std::make_pair(std::string("第2行第1列含有GBK编码以外的字符,无法保存。"), Where{&g, 0, 2}));
+    g.setCell(0, 2, "点");
+    EXPECT_THROW(WritePointFile(path, g, kGaussPointWriter), SaveRefusedError);
+    EXPECT_EQ(ErrorOf([&] { WritePointFile(path, g, kGaussPointWriter); }),
+              std::make_pair(std::string("第3行第3列含有逗号,无法保存。"), Where{&g, 2, 3}));
+    EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr); // nothing written
 }
