@@ -8,11 +8,6 @@
 
 namespace {
 
-std::string CellMessage(int row, int col, const char* what) {
-    return "第" + std::to_string(row) + "行第" + std::to_string(col + 1) + "列" + what +
-           ",无法保存。";
-}
-
 void CheckColumns(const std::vector<int>& columns, int colCount, int lowest) {
     for (const int c : columns)
         if (c < lowest || c >= colCount)
@@ -20,6 +15,20 @@ void CheckColumns(const std::vector<int>& columns, int colCount, int lowest) {
 }
 
 } // namespace
+
+std::string CellPlace(int row, int col) {
+    return "第" + std::to_string(row) + "行第" + std::to_string(col + 1) + "列";
+}
+
+void WriteFileField(TextWriter& out, std::string_view text, const std::string& where) {
+    if (text.find(',') != std::string_view::npos)
+        throw SaveRefusedError(where + "含有逗号,无法保存。");
+    try {
+        out.write(text);
+    } catch (const UnencodableTextError&) {
+        throw SaveRefusedError(where + "含有GBK编码以外的字符,无法保存。");
+    }
+}
 
 void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& reader) {
     CheckColumns(reader.columns, grid.colCount(), 0);
@@ -70,13 +79,7 @@ void WritePointLines(TextWriter& out, const Grid& grid, const PointFileWriter& w
             if (col < 0) continue;
             std::string_view text = grid.cell(col, row);
             if (writer.trimCells) text = TrimBlanks(text);
-            if (text.find(',') != std::string_view::npos)
-                throw SaveRefusedError(CellMessage(row, col, "含有逗号"));
-            try {
-                out.write(text);
-            } catch (const UnencodableTextError&) {
-                throw SaveRefusedError(CellMessage(row, col, "含有GBK编码以外的字符"));
-            }
+            WriteFileField(out, text, CellPlace(row, col));
         }
         out.write(writer.suffix);
         out.endLine();
