@@ -1,6 +1,7 @@
 #include "tools/forms/coordinateproblem.h"
 
 #include "tools/planesurvey.h"
+#include "ui/controls.h"
 #include "ui/errorwrapper.h"
 #include "ui/featurewindow.h"
 
@@ -16,13 +17,8 @@
 
 namespace {
 
-template <typename Object> Object* Named(Object* object, const QString& name) {
-    object->setObjectName(name);
-    return object;
-}
-
-QLabel* Heading(QWidget* parent, const QString& text) {
-    auto* label = new QLabel(text, parent);
+QLabel* Heading(QWidget* parent, const char* text) {
+    QLabel* label = NewLabel(parent, {}, text);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -43,30 +39,28 @@ void SetTypable(QLineEdit* edit, bool typable) {
 } // namespace
 
 TFormZBZFS::TFormZBZFS(QWidget* owner) : QWidget(owner, Qt::Window) {
-    Named(this, QStringLiteral("TFormZBZFS"));
-    Edit1 = Named(new QLineEdit(this), QStringLiteral("Edit1"));
-    Edit2 = Named(new QLineEdit(this), QStringLiteral("Edit2"));
-    Edit3 = Named(new QLineEdit(this), QStringLiteral("Edit3"));
-    Edit4 = Named(new QLineEdit(this), QStringLiteral("Edit4"));
-    Edit5 = Named(new QLineEdit(this), QStringLiteral("Edit5"));
-    Edit6 = Named(new QLineEdit(this), QStringLiteral("Edit6"));
-    RadioButton1 = Named(new QRadioButton(QStringLiteral("反算距离和方位角"), this),
-                         QStringLiteral("RadioButton1"));
-    RadioButton2 =
-        Named(new QRadioButton(QStringLiteral("反算坐标"), this), QStringLiteral("RadioButton2"));
-    Button1 = Named(new QPushButton(QStringLiteral("计算"), this), QStringLiteral("Button1"));
+    Named(this, "TFormZBZFS");
+    Edit1 = NewEdit(this, "Edit1");
+    Edit2 = NewEdit(this, "Edit2");
+    Edit3 = NewEdit(this, "Edit3");
+    Edit4 = NewEdit(this, "Edit4");
+    Edit5 = NewEdit(this, "Edit5");
+    Edit6 = NewEdit(this, "Edit6");
+    RadioButton1 = NewRadioButton(this, "RadioButton1", "反算距离和方位角");
+    RadioButton2 = NewRadioButton(this, "RadioButton2", "反算坐标");
+    Button1 = NewButton(this, "Button1", "计算");
 
     // The table: heads over the columns, a row per point; the distance and the
     // bearing lie between the two points.
     auto* table = new QGridLayout;
     table->setHorizontalSpacing(6);
     table->setVerticalSpacing(4);
-    table->addWidget(Heading(this, QStringLiteral("X")), 0, 1);
-    table->addWidget(Heading(this, QStringLiteral("Y")), 0, 2);
-    table->addWidget(Heading(this, QStringLiteral("距离\n(米)")), 0, 3);
-    table->addWidget(Heading(this, QStringLiteral("方位角\n(度.分秒)")), 0, 4);
-    table->addWidget(new QLabel(QStringLiteral("点1 "), this), 1, 0);
-    table->addWidget(new QLabel(QStringLiteral("点2"), this), 2, 0);
+    table->addWidget(Heading(this, "X"), 0, 1);
+    table->addWidget(Heading(this, "Y"), 0, 2);
+    table->addWidget(Heading(this, "距离\n(米)"), 0, 3);
+    table->addWidget(Heading(this, "方位角\n(度.分秒)"), 0, 4);
+    table->addWidget(NewLabel(this, {}, "点1 "), 1, 0);
+    table->addWidget(NewLabel(this, {}, "点2"), 2, 0);
     table->addWidget(Edit1, 1, 1);
     table->addWidget(Edit2, 1, 2);
     table->addWidget(Edit3, 2, 1);

@@ -1,5 +1,6 @@
 #include "tools/forms/polarsurvey.h"
 
+#include "ui/controls.h"
 #include "ui/errorwrapper.h"
 #include "ui/featurewindow.h"
 #include "ui/filedialogs.h"
@@ -20,14 +21,9 @@ constexpr int kWidth = 590;
 constexpr int kHeight = 431;
 const QString kSection = QStringLiteral("JZBCL");
 
-template <typename Object> Object* Named(Object* object, const QString& name) {
-    object->setObjectName(name);
-    return object;
-}
-
 template <std::size_t N>
 QComboBox* ModeList(QWidget* parent, const char* name, const std::array<const char*, N>& items) {
-    auto* combo = Named(new QComboBox(parent), QString::fromUtf8(name));
+    QComboBox* combo = NewComboBox(parent, name);
     for (const char* item : items)
         combo->addItem(QString::fromUtf8(item));
     combo->setCurrentIndex(0);
@@ -73,18 +69,14 @@ constexpr ComboKey kComboKeys[] = {
 } // namespace
 
 TFormJZBCL::TFormJZBCL(QWidget* owner) : QWidget(owner, Qt::Window) {
-    Named(this, QStringLiteral("TFormJZBCL"));
+    Named(this, "TFormJZBCL");
 
     // The station block.
     auto* station = new QWidget(this);
     ComboBox1 = ModeList(station, "ComboBox1", kPolarDistanceItems);
     ComboBox2 = ModeList(station, "ComboBox2", kPolarVerticalItems);
     ComboBox3 = ModeList(station, "ComboBox3", kPolarOrientationItems);
-    const auto edit = [station](const char* name) {
-        auto* e = Named(new QLineEdit(station), QString::fromUtf8(name));
-        e->setMinimumWidth(60);
-        return e;
-    };
+    const auto edit = [station](const char* name) { return NewEdit(station, name, {}, 60); };
     Edit1 = edit("Edit1");
     Edit2 = edit("Edit2");
     Edit3 = edit("Edit3");
@@ -95,7 +87,7 @@ TFormJZBCL::TFormJZBCL(QWidget* owner) : QWidget(owner, Qt::Window) {
     Edit8 = edit("Edit8");
     Edit8->setText(QStringLiteral("0.0000"));
     const auto label = [station](const char* text, Qt::Alignment align = Qt::AlignRight) {
-        auto* l = new QLabel(QString::fromUtf8(text), station);
+        QLabel* l = NewLabel(station, {}, text);
         l->setAlignment(align | Qt::AlignVCenter);
         return l;
     };
@@ -135,26 +127,16 @@ TFormJZBCL::TFormJZBCL(QWidget* owner) : QWidget(owner, Qt::Window) {
         PolarAfterInsert(grid, row, modes().vertical);
     };
     GroupBox1 = new PointGridPanel(QStringLiteral("碎部点测量记录"), ObservationGrid(),
-                                   {.rows = rows}, this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    StringGrid1 = GroupBox1->grid;
+                                   {.rows = rows, .toolBar = "ToolBar1"}, this);
+    GroupBox1->adopt("GroupBox1", {StringGrid1, ToolBar1, ToolButton1, ToolButton2, ToolButton3,
+                                   ToolButton4, ToolButton5});
     StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ToolBar1 = GroupBox1->toolBar;
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolButton1 = GroupBox1->appendButton;
-    ToolButton2 = GroupBox1->insertButton;
-    ToolButton3 = GroupBox1->importButton;
-    ToolButton4 = GroupBox1->deleteButton;
-    ToolButton5 = GroupBox1->clearButton;
     GroupBox1->setHandler(ToolButton3, [this] { ToolButton3Click(); });
-    ToolButton6 = GroupBox1->addButton(QStringLiteral("ToolButton6"), QStringLiteral("记录另存"),
-                                       [this] { ToolButton6Click(); });
-    ToolButton7 = GroupBox1->addButton(QStringLiteral("ToolButton7"), QStringLiteral("计算"),
-                                       [this] { ToolButton7Click(); });
+    ToolButton6 = GroupBox1->addButton("ToolButton6", "记录另存", [this] { ToolButton6Click(); });
+    ToolButton7 = GroupBox1->addButton("ToolButton7", "计算", [this] { ToolButton7Click(); });
     ToolButton8 =
-        GroupBox1->addButton(QStringLiteral("ToolButton8"), QStringLiteral("另存为Cass格式"),
-                             [this] { ToolButton8Click(); });
+        GroupBox1->addButton("ToolButton8", "另存为Cass格式", [this] { ToolButton8Click(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
