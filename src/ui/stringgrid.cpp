@@ -255,6 +255,31 @@ void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     if (!model_->changing()) grid_.setRow(current.row() + grid_.fixedRows());
 }
 
+bool StringGrid::atTabEnd(bool next) const {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return false;
+    return next ? current.row() == model_->rowCount() - 1 &&
+                      current.column() == model_->columnCount() - 1
+                : current.row() == 0 && current.column() == 0;
+}
+
+bool StringGrid::focusNextPrevChild(bool next) {
+    // Qt's table would go round to the other end.
+    if (atTabEnd(next)) return QAbstractScrollArea::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
+}
+
+void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    if ((next || hint == QAbstractItemDelegate::EditPreviousItem) && atTabEnd(next)) {
+        // The typed text is in the cell already; the focus goes on.
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QAbstractScrollArea::focusNextPrevChild(next);
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
 void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
     QTableView::mouseReleaseEvent(event);
     // The editor is always shown on the current cell: a click on it while it

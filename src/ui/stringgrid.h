@@ -18,7 +18,9 @@
 // - Editable grids keep the cell editor open on the current cell (it opens
 //   whenever the current cell changes), and every keystroke goes into the cell
 //   at once, so a command run from a toolbar reads what is typed; Tab moves
-//   between cells. Range selection; rows of a fixed height (uniform, so the view
+//   to the next cell, at a row's end to the next row's first cell, and from
+//   the last cell of the grid on to the next control (it never wraps to the
+//   first row). Range selection; rows of a fixed height (uniform, so the view
 //   never measures rows); column widths set by each window, resizable by the user.
 // - readOnly: output grids, the user cannot edit (programs still can).
 // - The current row of the Grid (row()/setRow()) and the view's current cell
@@ -130,10 +132,17 @@ public:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // Tab past the last cell (Backtab before the first) leaves the grid for the
+    // next (previous) control instead of going round to the other end, where
+    // the next keys would overwrite the first row.
+    bool focusNextPrevChild(bool next) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void syncCurrent();
+    // The current cell is the last (next) or the first (!next) of the grid.
+    bool atTabEnd(bool next) const;
     // The current cell, selected alone (or its row, with whole-row selection).
     void selectCurrent(const QModelIndex& index);
 

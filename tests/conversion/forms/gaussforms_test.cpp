@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -290,6 +291,52 @@ TEST_F(GaussFormTest, ABadValueBecomesTheCurrentCellScrolledIntoView) {
     EXPECT_EQ(form.StringGrid1->currentIndex().column(), 2);
     EXPECT_TRUE(form.StringGrid1->viewport()->rect().contains(
         form.StringGrid1->visualRect(form.StringGrid1->currentIndex())));
+}
+
+TEST_F(GaussFormTest, TabFromTheLastCellNeverWrapsToTheFirstRow) {
+    TFormGSZS form(&owner);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.activateWindow();
+    form.StringGrid1->setFocus();
+    form.StringGrid1->setCurrentIndex(form.StringGrid1->gridModel()->index(0, 0));
+    // Each key goes where the focus is, as the user's would.
+    const auto type = [](const QString& keys) {
+        for (const QString& key : keys.split(' ')) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr) << key.toStdString();
+            if (key == "Tab") {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                QApplication::sendEvent(focus, &press);
+                continue;
+            }
+            for (const QChar c : key) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(QApplication::focusWidget(), &press);
+            }
+        }
+    };
+    type("P1 Tab 33.3026 Tab 116.1530 Tab P2 Tab 33.31");
+    ASSERT_EQ(form.StringGrid1->rowCount(), 2);
+    EXPECT_EQ(Row(form.StringGrid1, 1), (QStringList{"P1", "33.3026", "116.1530"}));
+    // The focus left the grid; the current cell stayed the last one.
+    EXPECT_FALSE(form.StringGrid1->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(form.StringGrid1->currentIndex(), form.StringGrid1->gridModel()->index(0, 2));
+
+    // Within the grid Tab goes on to the next row's first cell, and Backtab
+    // from the first cell does not go round to the last.
+    form.ToolButton1->click();
+    form.StringGrid1->setFocus();
+    form.StringGrid1->setCurrentIndex(form.StringGrid1->gridModel()->index(0, 2));
+    type("Tab P2 Tab 33.31");
+    EXPECT_EQ(Row(form.StringGrid1, 2), (QStringList{"P2", "33.31", ""}));
+    EXPECT_EQ(Row(form.StringGrid1, 1), (QStringList{"P1", "33.3026", "116.1530"}));
+    form.StringGrid1->setFocus();
+    form.StringGrid1->setCurrentIndex(form.StringGrid1->gridModel()->index(0, 0));
+    QKeyEvent backtab(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &backtab);
+    EXPECT_EQ(form.StringGrid1->currentIndex(), form.StringGrid1->gridModel()->index(0, 0));
+    EXPECT_EQ(Row(form.StringGrid1, 2), (QStringList{"P2", "33.31", ""}));
 }
 
 TEST_F(GaussFormTest, ZoneChangeComputes) {
