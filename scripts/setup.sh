@@ -4,7 +4,7 @@
 set -euo pipefail
 kind="${1:-run}"
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
-          qt6-qpa-plugins fonts-wqy-zenhei xdg-utils)
+          qt6-qpa-plugins qt6-translations-l10n fonts-wqy-zenhei xdg-utils)
 case "$kind" in
   test)  packages+=(libgtest-dev libgeographiclib-dev) ;;
   bench) packages+=(libbenchmark-dev libproj-dev proj-bin) ;;
