@@ -17,6 +17,7 @@
 // written before the values it needs are known to be sound, and no NaN or
 // infinity is ever returned or written.
 #include "grid/grid.h"
+#include "grid/rowcommands.h"
 
 #include <array>
 #include <optional>
@@ -116,3 +117,7 @@ PolarSetup PolarSurveySetup(const PolarStationTexts& station, const PolarSurveyM
 // difference can follow from it) is an error naming the row. An error ends
 // the run at its row; the rows before it keep their results.
 void PolarSurveyRows(const PolarSetup& setup, const PolarSurveyModes& modes, Grid& grid);
+
+// The polar survey grid's row commands; the window sets afterAppend and
+// afterInsert on its copy (prism height, vertical angle).
+inline const RowCommandVariant kPolarSurveyRows{};
