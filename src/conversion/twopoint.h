@@ -47,10 +47,8 @@ inline const PointFileWriter kCassCoordinateWriter{.grid = "StringGrid2",
 // The point grids: StringGrid1 in, StringGrid2 out. The import's column order
 // is chosen in the window: "点号,X,Y,H" or "点号,Y,X,H".
 inline const RowCommandVariant kTwoPointTransformRows{};
-inline const PointFileReader kTwoPointReader{.grid = "StringGrid1",
-                                             .columns = {0, 1, 2, 3},
-                                             .fill = ""};
-inline const PointFileReader kTwoPointReaderSwapped{.grid = "StringGrid1",
-                                                    .columns = {0, 2, 1, 3},
-                                                    .fill = ""};
+inline const PointFileReader kTwoPointReader{
+    .grid = "StringGrid1", .columns = {0, 1, 2, 3}, .fill = ""};
+inline const PointFileReader kTwoPointReaderSwapped{
+    .grid = "StringGrid1", .columns = {0, 2, 1, 3}, .fill = ""};
 inline const PointFileWriter kTwoPointWriter{.grid = "StringGrid2", .columns = {0, 1, 2, 3}};

@@ -10,8 +10,7 @@ namespace {
 
 const PointFileReader kRecordRowReader{
     .grid = "StringGrid1", .columns = {0, 1, 2, 3, 4, 5}, .fill = ""};
-const PointFileWriter kRecordRowWriter{
-    .grid = "StringGrid1", .columns = {0, 1, 2, 3, 4, 5}};
+const PointFileWriter kRecordRowWriter{.grid = "StringGrid1", .columns = {0, 1, 2, 3, 4, 5}};
 
 std::vector<std::string> HeaderLine(TextReader& in, int fields) {
     std::string line;

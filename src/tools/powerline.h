@@ -10,5 +10,4 @@ inline const RowCommandVariant kPowerLineRows{.captions = {.append = "添加",
                                                            .remove = "删除",
                                                            .clear = "清空"},
                                               .clearRowCount = 3};
-inline const PointFileReader kPowerLinePointReader{.grid = "StringGrid1",
-                                                   .columns = {0, 1, 2, 5}};
+inline const PointFileReader kPowerLinePointReader{.grid = "StringGrid1", .columns = {0, 1, 2, 5}};

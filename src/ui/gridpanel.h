@@ -78,7 +78,7 @@ enum class RowCommand { Append, Insert, Import, Delete, Clear };
 struct RowToolbar {
     RowCommandVariant rows = {};
     PointFileReader reader = {}; // the window's (no columns: nothing to import)
-    int firstButton = 1; // ToolButton1 .. ToolButton5
+    int firstButton = 1;         // ToolButton1 .. ToolButton5
     const char* toolBar = "ToolBar1";
     std::vector<RowCommand> order = {RowCommand::Append, RowCommand::Insert, RowCommand::Import,
                                      RowCommand::Delete, RowCommand::Clear};

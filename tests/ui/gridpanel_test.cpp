@@ -44,7 +44,8 @@ protected:
 };
 
 TEST_F(GridPanelTest, RowToolbarButtonsFromTheVariant) {
-    PointGridPanel gauss("地理坐标(B,L)", InputSpec(), {.rows = kGaussRows, .reader = kGaussPointReader}, &window);
+    PointGridPanel gauss("地理坐标(B,L)", InputSpec(),
+                         {.rows = kGaussRows, .reader = kGaussPointReader}, &window);
     EXPECT_EQ(gauss.title(), "地理坐标(B,L)");
     EXPECT_EQ(ToolbarTexts(gauss),
               (QStringList{"ToolButton1= 追加 ", "ToolButton2= 插入 ", "ToolButton3=文件导入",
@@ -91,7 +92,8 @@ TEST_F(GridPanelTest, RowButtonsRunTheCommands) {
 }
 
 TEST_F(GridPanelTest, ImportThroughTheOpenDialog) {
-    PointGridPanel input("", InputSpec(), {.rows = kGaussRows, .reader = kGaussPointReader}, &window);
+    PointGridPanel input("", InputSpec(), {.rows = kGaussRows, .reader = kGaussPointReader},
+                         &window);
     input.grid->setCell(0, 1, "keep");
     input.importButton->click(); // cancelled: nothing changes
     EXPECT_EQ(input.grid->cell(0, 1), "keep");
