@@ -29,6 +29,8 @@ template <typename Run> std::pair<std::string, Where> ErrorOf(Run run) {
     return {"no error", {nullptr, 0, 0}};
 }
 
+const PointFileWriter kWriter{.columns = {0, 1, 2}};
+
 } // namespace
 
 TEST(CellError, AReadThatFailsNamesItsCellAndKeepsTheMessageAndType) {
@@ -71,11 +73,11 @@ TEST(CellError, ARefusedSaveNamesItsCell) {
     const std::string path = testing::TempDir() + "cellerror_refused.txt";
     std::remove(path.c_str());
     EXPECT_EQ(
-        ErrorOf([&] { WritePointFile(path, g, kGaussPointWriter); }),
+        ErrorOf([&] { WritePointFile(path, g, kWriter); }),
         std::make_pair(std::string("第2行第1列含有GBK编码以外的字符,无法保存。"), Where{&g, 0, 2}));
     g.setCell(0, 2, "点");
-    EXPECT_THROW(WritePointFile(path, g, kGaussPointWriter), SaveRefusedError);
-    EXPECT_EQ(ErrorOf([&] { WritePointFile(path, g, kGaussPointWriter); }),
+    EXPECT_THROW(WritePointFile(path, g, kWriter), SaveRefusedError);
+    EXPECT_EQ(ErrorOf([&] { WritePointFile(path, g, kWriter); }),
               std::make_pair(std::string("第3行第3列含有逗号,无法保存。"), Where{&g, 2, 3}));
     EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr); // nothing written
 }

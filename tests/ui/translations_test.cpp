@@ -11,9 +11,9 @@ TEST(TranslationsTest, QtsOwnButtonsAndFileDialogSpeakChinese) {
         const char* source;
         const char* chinese;
     } texts[] = {
-        {"QPlatformTheme", "&Yes", "是(&Y)"},     {"QPlatformTheme", "&No", "否(&N)"},
-        {"QPlatformTheme", "Cancel", "取消"},     {"QPlatformTheme", "Open", "打开"},
-        {"QFileDialog", "Look in:", "查找范围:"}, {"QFileDialog", "File &name:", "文件名称(&N):"},
+        {"QPlatformTheme", "&Yes", "是(&Y)"},      {"QPlatformTheme", "&No", "否(&N)"},
+        {"QPlatformTheme", "Cancel", "取消"},      {"QPlatformTheme", "Open", "打开"},
+        {"QFileDialog", "Look in:", "查找范围："}, {"QFileDialog", "File &name:", "文件名称(&N)："},
     };
     {
         QObject owner;
