@@ -13,14 +13,6 @@ std::string CellMessage(int row, int col, const char* what) {
            ",无法保存。";
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
 void CheckColumns(const std::vector<int>& columns, int colCount, int lowest) {
     for (const int c : columns)
         if (c < lowest || c >= colCount)
@@ -28,6 +20,14 @@ void CheckColumns(const std::vector<int>& columns, int colCount, int lowest) {
 }
 
 } // namespace
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.remove_suffix(1);
+    return s;
+}
 
 void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& reader) {
     CheckColumns(reader.columns, grid.colCount(), 0);

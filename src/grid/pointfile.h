@@ -24,6 +24,7 @@
 #include "grid/grid.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct PointFileReader {
@@ -44,6 +45,10 @@ struct PointFileWriter {
 
 void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& reader);
 void WritePointFile(const std::string& path, const Grid& grid, const PointFileWriter& writer);
+
+// The text without its leading and trailing blanks and control characters
+// (every byte up to and including " ").
+std::string_view TrimBlanks(std::string_view s);
 
 // Readers.
 inline const PointFileReader kGaussPointReader{.windows =
