@@ -2,7 +2,9 @@
 
 #include "core/geodesy.h"
 #include "core/numbers.h"
-#include "grid/pointfile.h"
+#include "grid/splitfields.h"
+
+#include <stdexcept>
 
 namespace {
 
@@ -25,6 +27,12 @@ constexpr ReportProgressPlan kOpenTraverseProgress{.started = 10,
                                                    .pointsBase = 60,
                                                    .pointsSpan = 20,
                                                    .heights = 95};
+
+constexpr ReportProgressPlan kNoOrientationProgress = [] {
+    ReportProgressPlan plan = kProgress;
+    plan.heights = 95;
+    return plan;
+}();
 
 // Point cells of the angle traverses: name, angle, side (at L(p)), then X and Y.
 std::vector<ReportPointCell> AnglePoints(int sideColumn, int xColumn) {
@@ -56,15 +64,26 @@ std::vector<ReportLegCell> WithAzimuth(std::vector<ReportLegCell> legs) {
     return legs;
 }
 
-const std::vector<const char*> kOneEndLabels = {"LabFx", "LabFy", "LabFs", "LabK"};
-const std::vector<const char*> kCoordinateOneEndLabels = {"LabFx", "LabFy", "LabFs",
-                                                          "LabK",  "LabFh", "LabES"};
+// The three coordinate-measured traverses differ only in their legs with values.
+ReportMap CoordinateTraverse(const AdjustmentKind& kind, int firstLeg, int legsEndOffset,
+                             int indexOffset) {
+    return {.kind = &kind,
+            .progress = kProgress,
+            .pointCells = kCoordinatePoints,
+            .afterPointsProgress = 74,
+            .azimuthColumn = 5,
+            .azimuthFormat = F::Azimuth5,
+            .azimuthsProgress = 78,
+            .legCells = kCoordinateLegs,
+            .firstLeg = firstLeg,
+            .legsEndOffset = legsEndOffset,
+            .indexOffset = indexOffset,
+            .legsBase = 78,
+            .legsSpan = 16};
+}
 
 const ReportMap kMaps[] = {
-    {.windowClass = "TFormBJFH",
-     .templateName = "DXbjfh.dotx",
-     .shape = {.prototypeRow = 3, .cells = 11, .firstBetween = 4, .lastBetween = 9},
-     .minPoints = 4,
+    {.kind = &kConnectingTraverse,
      .progress = kProgress,
      .pointCells = AnglePoints(5, 10),
      .stationCorrectionColumn = 3,
@@ -75,12 +94,8 @@ const ReportMap kMaps[] = {
      .firstLeg = 2,
      .legsEndOffset = 2,
      .legsBase = 78,
-     .legsSpan = 16,
-     .summaryLabels = {"LabFB", "LabVB", "LabFx", "LabFy", "LabFs", "LabK"}},
-    {.windowClass = "TFormDBFH",
-     .templateName = "DXdbfh.dotx",
-     .shape = {.prototypeRow = 3, .cells = 10, .firstBetween = 3, .lastBetween = 8},
-     .minPoints = 3,
+     .legsSpan = 16},
+    {.kind = &kSingleSideTraverse,
      .progress = kProgress,
      .pointCells = AnglePoints(4, 9),
      .azimuthColumn = 3,
@@ -88,84 +103,23 @@ const ReportMap kMaps[] = {
      .legCells = Increments(5),
      .firstLeg = 2,
      .legsBase = 78,
-     .legsSpan = 16,
-     .summaryLabels = kOneEndLabels},
-    {.windowClass = "TFormZDX",
-     .templateName = "DXzdx.dotx",
-     .shape = {.prototypeRow = 3, .cells = 6, .firstBetween = 3, .lastBetween = 4},
-     .minPoints = 2,
+     .legsSpan = 16},
+    {.kind = &kOpenTraverse,
      .progress = kOpenTraverseProgress,
      .pointCells = AnglePoints(4, 5),
      .azimuthColumn = 3,
      .azimuthsProgress = 90},
-    {.windowClass = "TFormWDX",
-     .templateName = "DXwdx.dotx",
-     .shape = {.prototypeRow = 3, .cells = 10, .firstBetween = 3, .lastBetween = 8},
-     .minPoints = 2,
-     .progress = {.started = 2,
-                  .rowsBase = 2,
-                  .rowsSpan = 8,
-                  .mergeBase = 10,
-                  .mergeSpan = 35,
-                  .pointsBase = 45,
-                  .pointsSpan = 25,
-                  .heights = 95},
+    {.kind = &kNoOrientationTraverse,
+     .progress = kNoOrientationProgress,
      .pointCells = AnglePoints(4, 9),
      .legCells = WithAzimuth(Increments(5)),
      .indexOffset = 0,
      .legsBase = 70,
-     .legsSpan = 20,
-     .summaryLabels = kOneEndLabels},
-    {.windowClass = "TFormZBFH",
-     .templateName = "DXzbfh.dotx",
-     .shape = {.prototypeRow = 3, .cells = 15, .firstBetween = 5, .lastBetween = 12},
-     .minPoints = 4,
-     .progress = kProgress,
-     .pointCells = kCoordinatePoints,
-     .afterPointsProgress = 74,
-     .azimuthColumn = 5,
-     .azimuthFormat = F::Azimuth5,
-     .azimuthsProgress = 78,
-     .legCells = kCoordinateLegs,
-     .firstLeg = 2,
-     .legsEndOffset = 2,
-     .legsBase = 78,
-     .legsSpan = 16,
-     .summaryLabels = {"LabFB", "LabVB", "LabFx", "LabFy", "LabFs", "LabK", "LabFh", "LabES"}},
-    {.windowClass = "TFormZBFH1",
-     .templateName = "DXzbDBfh.dotx",
-     .shape = {.prototypeRow = 3, .cells = 15, .firstBetween = 5, .lastBetween = 12},
-     .minPoints = 3,
-     .progress = kProgress,
-     .pointCells = kCoordinatePoints,
-     .afterPointsProgress = 74,
-     .azimuthColumn = 5,
-     .azimuthFormat = F::Azimuth5,
-     .azimuthsProgress = 78,
-     .legCells = kCoordinateLegs,
-     .firstLeg = 2,
-     .legsBase = 78,
-     .legsSpan = 16,
-     .summaryLabels = kCoordinateOneEndLabels},
-    {.windowClass = "TFormZBwdx",
-     .templateName = "DXzbWDX.dotx",
-     .shape = {.prototypeRow = 3, .cells = 15, .firstBetween = 5, .lastBetween = 12},
-     .minPoints = 2,
-     .progress = kProgress,
-     .pointCells = kCoordinatePoints,
-     .afterPointsProgress = 74,
-     .azimuthColumn = 5,
-     .azimuthFormat = F::Azimuth5,
-     .azimuthsProgress = 78,
-     .legCells = kCoordinateLegs,
-     .indexOffset = 0,
-     .legsBase = 78,
-     .legsSpan = 16,
-     .summaryLabels = kCoordinateOneEndLabels},
-    {.windowClass = "TFormGCFH",
-     .templateName = "GCLX.dotx",
-     .shape = {.prototypeRow = 2, .cells = 6, .firstBetween = 2, .lastBetween = 5},
-     .minPoints = 1,
+     .legsSpan = 20},
+    CoordinateTraverse(kCoordinateConnectingTraverse, 2, 2, -1),
+    CoordinateTraverse(kCoordinateSingleSideTraverse, 2, 1, -1),
+    CoordinateTraverse(kCoordinateNoOrientationTraverse, 1, 1, 0),
+    {.kind = &kLevelLine,
      .progress = kProgress,
      .pointCells = {{1, 0, false}, {6, 4, false}},
      .afterPointsProgress = 74,
@@ -174,9 +128,7 @@ const ReportMap kMaps[] = {
                   {4, F::GridText, 3},
                   {5, F::Metres8, -1, M::IncH}},
      .indexOffset = 0,
-     .afterLegsProgress = 78,
-     .summaryLabels = {"LabFh", "LabL"},
-     .summaryJoin = "          "},
+     .afterLegsProgress = 78},
 };
 
 std::span<const long double> Member(const ReportResults& r, ReportMember m) {
@@ -217,10 +169,17 @@ std::span<const ReportMap> ReportMaps() {
     return kMaps;
 }
 
-const ReportMap* ReportMapFor(std::string_view windowClass) {
+const ReportMap& ReportMapFor(AdjustmentKindId kind) {
     for (const ReportMap& m : kMaps)
-        if (windowClass == m.windowClass) return &m;
-    return nullptr;
+        if (m.kind->id == kind) return m;
+    throw std::out_of_range("no report map");
+}
+
+ReportTableShape ReportShape(const AdjustmentKind& kind) {
+    return {.prototypeRow = kind.report.firstDataRow,
+            .cells = kind.report.columns,
+            .firstBetween = kind.report.betweenFirst,
+            .lastBetween = kind.report.betweenLast};
 }
 
 std::string FormatReportValue(ReportFormat format, long double value) {
@@ -249,7 +208,7 @@ void ApplyReportMap(const ReportMap& map, const ReportSource& source,
                     const std::function<void(int)>& progress) {
     const Grid& grid = source.grid;
     const int b = grid.rowCount() - 1;
-    const int r0 = map.shape.prototypeRow;
+    const int r0 = map.kind->report.firstDataRow;
     auto upper = [&](int p) { return r0 + 2 * (p - 1); };
     auto lower = [&](int p) { return upper(p) + 1; };
 
@@ -289,11 +248,12 @@ void ApplyReportMap(const ReportMap& map, const ReportSource& source,
     }
     if (map.afterLegsProgress) progress(map.afterLegsProgress);
 
-    if (!map.summaryLabels.empty()) {
+    const std::vector<const char*>& labels = map.kind->report.summaryLabels;
+    if (!labels.empty()) {
         std::string summary;
-        for (const char* label : map.summaryLabels) {
-            if (!summary.empty() || label != map.summaryLabels.front()) summary += map.summaryJoin;
-            summary += source.labelText(label);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            if (i > 0) summary += map.kind->report.summarySeparator;
+            summary += source.labelText(labels[i]);
         }
         write({0, 0, summary});
     }

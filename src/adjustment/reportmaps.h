@@ -1,13 +1,15 @@
 #pragma once
-// The Word report of each adjustment window kind, as data: its template, the
-// shape of the template's table, the progress positions, and the cell map that
-// says which value goes into which cell of the reshaped table in which format.
-// WordReport (adjustment/wordreport.h) applies a map; nothing here touches a
-// document.
+// The cell map of each adjustment window kind's Word report, as data: which
+// value goes into which cell of the reshaped table in which format, in which
+// order, and the progress positions. The template, the table's shape, the
+// summary labels and the fewest points are the kind's (adjustment/adjustmentkinds.h).
+// BuildWordReport (adjustment/wordreport.h) applies a map; nothing here touches
+// a document.
 //
 // Terms: point p is data row p of the window's grid (p = 1 .. b); leg k runs
 // from point k to point k + 1; U(p) and L(p) are the upper and lower table rows
 // of point p; leg k's cells are addressed at L(k) (office/reporttable.h).
+#include "adjustment/adjustmentkinds.h"
 #include "grid/grid.h"
 #include "office/reporttable.h"
 
@@ -64,10 +66,7 @@ struct ReportProgressPlan {
 };
 
 struct ReportMap {
-    const char* windowClass;  // "TFormBJFH"
-    const char* templateName; // "DXbjfh.dotx", found in the program's folder
-    ReportTableShape shape;
-    int minPoints; // fewer grid rows make the map address cells the table does not have
+    const AdjustmentKind* kind;
     ReportProgressPlan progress;
 
     // 1. The point cells, every point, in this order.
@@ -88,15 +87,14 @@ struct ReportMap {
     int indexOffset = -1;
     int legsBase = 0, legsSpan = 0; // after each leg: base + span / (number of legs); span 0: none
     int afterLegsProgress = 0;      // after the last leg; 0: none
-    // 5. The summary line: the labels' texts joined by summaryJoin; no labels: no summary.
-    std::vector<const char*> summaryLabels = {};
-    const char* summaryJoin = "    ";
+    // 5. The summary line: the kind's summary labels, joined by its separator.
 };
 
-// The eight kinds, in the order of the adjustment menu.
+// The maps of the eight kinds.
 std::span<const ReportMap> ReportMaps();
-// The map of a window class; nullptr for a class without a report.
-const ReportMap* ReportMapFor(std::string_view windowClass);
+const ReportMap& ReportMapFor(AdjustmentKindId kind);
+// The shape of the kind's template table.
+ReportTableShape ReportShape(const AdjustmentKind& kind);
 
 // What a map writes, in the order of its writes.
 struct ReportWrite {

@@ -3,8 +3,8 @@
 #include "office/docx.h"
 
 void CheckReportPoints(const ReportMap& map, int points) {
-    if (points < map.minPoints)
-        throw ReportRefusedError("生成报表至少需要" + std::to_string(map.minPoints) +
+    if (points < map.kind->report.minimumPoints)
+        throw ReportRefusedError("生成报表至少需要" + std::to_string(map.kind->report.minimumPoints) +
                                  "个点（表格的数据行），现在只有" + std::to_string(points) +
                                  "个。");
     if (points > kMaxReportPoints)
@@ -27,7 +27,7 @@ void BuildWordReport(const ReportMap& map, const std::string& templatePath,
     WithTemplateErrors(templatePath, [&] {
         const pugi::xml_node first = doc.firstTable();
         if (!first) throw OfficeFormatError("没有表格");
-        ReportTable table(first, map.shape);
+        ReportTable table(first, ReportShape(*map.kind));
         table.build(b, [&](ReportTable::Step step) {
             switch (step) {
             case ReportTable::Step::Started:

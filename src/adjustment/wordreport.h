@@ -31,7 +31,7 @@ public:
 // Word tables hold at most 32767 rows: two per point, the headings and the summary.
 inline constexpr int kMaxReportPoints = 16000;
 
-// Throws ReportRefusedError when `points` is outside [map.minPoints, kMaxReportPoints].
+// Throws ReportRefusedError when `points` is outside [the kind's minimumPoints, kMaxReportPoints].
 void CheckReportPoints(const ReportMap& map, int points);
 
 void BuildWordReport(const ReportMap& map, const std::string& templatePath,

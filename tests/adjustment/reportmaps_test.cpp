@@ -16,13 +16,13 @@ struct Applied {
     std::vector<int> progress;
 };
 
-Applied Apply(const char* windowClass, const Grid& grid, const ReportResults& results,
+Applied Apply(AdjustmentKindId kind, const Grid& grid, const ReportResults& results,
               const std::map<std::string, std::string>& labels = {}) {
-    const ReportMap* map = ReportMapFor(windowClass);
-    EXPECT_NE(map, nullptr) << windowClass;
+    const ReportMap& map = ReportMapFor(kind);
+    const char* windowClass = map.kind->className;
     Applied out;
     ApplyReportMap(
-        *map,
+        map,
         ReportSource{grid, results,
                      [&](std::string_view name) {
                          const auto it = labels.find(std::string(name));
@@ -57,17 +57,16 @@ long double Rad(long double deg, long double min = 0, long double sec = 0) {
 TEST(ReportMaps, EveryKindFitsItsTableAndHasItsTemplate) {
     ASSERT_EQ(ReportMaps().size(), 8u);
     for (const ReportMap& m : ReportMaps()) {
-        EXPECT_EQ(ReportMapFor(m.windowClass), &m);
+        EXPECT_EQ(&ReportMapFor(m.kind->id), &m);
+        const ReportTableShape shape = ReportShape(*m.kind);
         for (const ReportPointCell& c : m.pointCells) {
-            const bool between =
-                c.column >= m.shape.firstBetween && c.column <= m.shape.lastBetween;
-            EXPECT_EQ(between, c.lowerRow) << m.windowClass << " column " << c.column;
+            const bool between = c.column >= shape.firstBetween && c.column <= shape.lastBetween;
+            EXPECT_EQ(between, c.lowerRow) << m.kind->className << " column " << c.column;
         }
         for (const ReportLegCell& c : m.legCells)
-            EXPECT_TRUE(c.column >= m.shape.firstBetween && c.column <= m.shape.lastBetween)
-                << m.windowClass << " column " << c.column;
+            EXPECT_TRUE(c.column >= shape.firstBetween && c.column <= shape.lastBetween)
+                << m.kind->className << " column " << c.column;
     }
-    EXPECT_EQ(ReportMapFor("TFormGSZS"), nullptr);
 }
 
 // The connecting traverse of the worked example: A, B, P1, C, D.
@@ -91,7 +90,7 @@ TEST(ReportMaps, ConnectingTraverseWorkedExample) {
     results.CorrX = corrX;
     results.CorrY = corrY;
     results.AngleCorrection = -Rad(0, 0, 10) / 3;
-    const Applied a = Apply("TFormBJFH", grid, results,
+    const Applied a = Apply(AdjustmentKindId::BJFH, grid, results,
                             {{"LabFB", "FB=10″"},
                              {"LabVB", "VB=-3.33″"},
                              {"LabFx", "Fx=-14.85mm"},
@@ -157,7 +156,7 @@ TEST(ReportMaps, ConnectingTraverseWorkedExample) {
 TEST(ReportMaps, BeforeAnyComputationEveryValueIsZero) {
     const Grid four = MakeGrid({{"A"}, {"B"}, {"C"}, {"D"}}, 5);
     const ReportResults none;
-    const Applied a = Apply("TFormBJFH", four, none,
+    const Applied a = Apply(AdjustmentKindId::BJFH, four, none,
                             {{"LabFB", "FB="},
                              {"LabVB", "VB="},
                              {"LabFx", "Fx="},
@@ -177,7 +176,7 @@ TEST(ReportMaps, BeforeAnyComputationEveryValueIsZero) {
     EXPECT_EQ(a.progress, (std::vector<int>{51, 51, 51, 51, 74, 78, 94}));
 
     const Grid three = MakeGrid({{"S"}, {"P1"}, {"E"}}, 7);
-    const Applied z = Apply("TFormZBwdx", three, none);
+    const Applied z = Apply(AdjustmentKindId::ZBwdx, three, none);
     EXPECT_EQ(z.cells.at({4, 5}), "0.00000");
     EXPECT_EQ(z.cells.at({6, 6}), "0.000");
     EXPECT_EQ(z.cells.at({6, 12}), "0.00");
@@ -190,7 +189,7 @@ TEST(ReportMaps, AzimuthsAreRoundedAsDmsNumbersWithoutCarry) {
     const std::vector<long double> az = {Rad(45, 30, 59.6L), Rad(359, 59, 59.96L)};
     ReportResults results;
     results.Azimuths = az;
-    EXPECT_EQ(Apply("TFormZDX", grid, results).cells.at({4, 3}), "45.3060");
+    EXPECT_EQ(Apply(AdjustmentKindId::ZDX, grid, results).cells.at({4, 3}), "45.3060");
     EXPECT_EQ(FormatReportValue(ReportFormat::Azimuth5, az[1]), "359.59600");
     EXPECT_EQ(FormatReportValue(ReportFormat::Metres8, 0.591L), "   0.591");
     EXPECT_EQ(FormatReportValue(ReportFormat::Metres8, -12345.6789L), "-12345.679");
@@ -206,7 +205,7 @@ TEST(ReportMaps, TheOtherTraverses) {
     r.CorrX = r.CorrY = r.CorrH = v;
 
     // Single-side traverse A, B, C: azimuths of A->B and B->C, values of B->C (index 1).
-    const Applied d = Apply("TFormDBFH", MakeGrid({{"A"}, {"B"}, {"C", "", "9"}}, 5), r);
+    const Applied d = Apply(AdjustmentKindId::DBFH, MakeGrid({{"A"}, {"B"}, {"C", "", "9"}}, 5), r);
     EXPECT_EQ(d.cells.at({4, 3}), "10.0000");
     EXPECT_EQ(d.cells.at({6, 3}), "20.0000");
     EXPECT_EQ(d.cells.at({8, 4}), "9"); // the last point's side in the half cell L(b)
@@ -217,7 +216,7 @@ TEST(ReportMaps, TheOtherTraverses) {
     EXPECT_EQ(d.summary, "LabFx?    LabFy?    LabFs?    LabK?");
 
     // Traverse without orientation A, P1, E: azimuths [1] and [2], never the provisional [0].
-    const Applied w = Apply("TFormWDX", MakeGrid({{"A"}, {"P1"}, {"E"}}, 5), r);
+    const Applied w = Apply(AdjustmentKindId::WDX, MakeGrid({{"A"}, {"P1"}, {"E"}}, 5), r);
     EXPECT_EQ(w.cells.at({4, 3}), "20.0000");
     EXPECT_EQ(w.cells.at({6, 3}), "30.0000");
     EXPECT_EQ(w.cells.at({4, 5}), "1.100");
@@ -225,7 +224,7 @@ TEST(ReportMaps, TheOtherTraverses) {
     EXPECT_EQ(w.progress, (std::vector<int>{53, 53, 53, 80, 80}));
 
     // Open traverse: azimuths only, no summary.
-    const Applied z = Apply("TFormZDX", MakeGrid({{"A"}, {"B"}, {"P1"}}, 5), r);
+    const Applied z = Apply(AdjustmentKindId::ZDX, MakeGrid({{"A"}, {"B"}, {"P1"}}, 5), r);
     EXPECT_FALSE(z.hasSummary);
     EXPECT_EQ(z.cells.size(), 3u * 5u + 2u);
     EXPECT_EQ(z.progress, (std::vector<int>{66, 66, 66, 90}));
@@ -237,7 +236,7 @@ TEST(ReportMaps, TheOtherTraverses) {
                              {"C", "7", "8", "9", "10", "11", "12"},
                              {"D", "13", "14", "15", "16", "17", "18"}},
                             7);
-    const Applied c = Apply("TFormZBFH", g, r);
+    const Applied c = Apply(AdjustmentKindId::ZBFH, g, r);
     EXPECT_EQ(c.cells.at({8, 5}), "30.00000");
     for (int col = 6; col <= 12; ++col)
         EXPECT_EQ(c.cells.at({6, col}), col == 6 || col % 2 == 1 ? "1.100" : "1100.00") << col;
@@ -247,7 +246,7 @@ TEST(ReportMaps, TheOtherTraverses) {
     EXPECT_EQ(c.summary.substr(0, 5), "LabFB");
     EXPECT_EQ(c.progress, (std::vector<int>{51, 51, 51, 51, 74, 78, 94}));
 
-    const Applied c1 = Apply("TFormZBFH1", MakeGrid({{"A"}, {"B"}, {"C"}}, 7), r);
+    const Applied c1 = Apply(AdjustmentKindId::ZBFH1, MakeGrid({{"A"}, {"B"}, {"C"}}, 7), r);
     EXPECT_EQ(c1.cells.at({6, 7}), "1.100");
     EXPECT_EQ(c1.progress, (std::vector<int>{53, 53, 53, 74, 78, 94}));
 }
@@ -262,7 +261,7 @@ TEST(ReportMaps, LevellingLine) {
     ReportResults r;
     r.IncH = incH;
     const Applied a =
-        Apply("TFormGCFH", grid, r, {{"LabFh", "Fh=12mm"}, {"LabL", "线路总长[L]=4"}});
+        Apply(AdjustmentKindId::GCFH, grid, r, {{"LabFh", "Fh=12mm"}, {"LabL", "线路总长[L]=4"}});
     // U(p) = 2p, L(p) = 2p + 1.
     const std::map<std::pair<int, int>, std::string> expected = {
         {{2, 1}, "BM1"},   {{2, 6}, "100.000"},  {{4, 1}, "P1"}, {{4, 6}, "100.591"},
@@ -274,7 +273,7 @@ TEST(ReportMaps, LevellingLine) {
     EXPECT_EQ(a.summary, "Fh=12mm          线路总长[L]=4");
     EXPECT_EQ(a.progress, (std::vector<int>{53, 53, 53, 74, 78}));
 
-    const Applied one = Apply("TFormGCFH", MakeGrid({{"BM"}}, 5), ReportResults{},
+    const Applied one = Apply(AdjustmentKindId::GCFH, MakeGrid({{"BM"}}, 5), ReportResults{},
                               {{"LabFh", "Fh="}, {"LabL", "线路总长[L]="}});
     EXPECT_EQ(one.cells.size(), 2u);
     EXPECT_EQ(one.summary, "Fh=          线路总长[L]=");

@@ -11,7 +11,7 @@
 namespace {
 
 std::string TemplatePath(const ReportMap& map) {
-    return std::string(KARBONEL_TEMPLATES) + "/" + map.templateName;
+    return std::string(KARBONEL_TEMPLATES) + "/" + map.kind->report.templateName;
 }
 
 Grid Points(int points, int columns) {
@@ -51,12 +51,13 @@ Built Build(const ReportMap& map, const Grid& grid, const ReportResults& results
 TEST(WordReport, EveryKindGrowsItsTemplateTable) {
     TempDir dir;
     for (const ReportMap& map : ReportMaps()) {
-        const int points = std::max(map.minPoints, 3);
+        const int points = std::max(map.kind->report.minimumPoints, 3);
         const int columns = map.pointCells.back().gridColumn + 1;
         const Grid grid = Points(points, columns);
         const Built b = Build(map, grid, ReportResults{}, dir.path("r.docx"));
-        const int r0 = map.shape.prototypeRow;
-        ASSERT_EQ(b.layout.size(), static_cast<std::size_t>(r0 + 2 * points)) << map.windowClass;
+        const ReportTableShape shape = ReportShape(*map.kind);
+        const int r0 = shape.prototypeRow;
+        ASSERT_EQ(b.layout.size(), static_cast<std::size_t>(r0 + 2 * points)) << map.kind->className;
 
         const std::vector<pugi::xml_node> rows = ChildElements(b.doc.firstTable(), "w:tr");
         for (int r = r0; r < r0 + 2 * points; ++r) {
@@ -64,7 +65,7 @@ TEST(WordReport, EveryKindGrowsItsTemplateTable) {
                 rows[static_cast<std::size_t>(r - 1)].child("w:trPr").child("w:trHeight");
             EXPECT_EQ(std::string(h.attribute("w:val").value()) + h.attribute("w:hRule").value(),
                       "160exact")
-                << map.windowClass << " row " << r;
+                << map.kind->className << " row " << r;
         }
         for (int r : {1, r0 + 2 * points}) // a heading row and the summary row keep theirs
             EXPECT_NE(std::string(rows[static_cast<std::size_t>(r - 1)]
@@ -77,8 +78,8 @@ TEST(WordReport, EveryKindGrowsItsTemplateTable) {
         // Point 2: its point cells start at U(2) and span L(2); its between-cells
         // continue the cells of leg 1 from L(1), and leg 2's start at L(2).
         std::string u2 = "^", l1;
-        for (int c = 1; c <= map.shape.cells; ++c) {
-            const bool between = c >= map.shape.firstBetween && c <= map.shape.lastBetween;
+        for (int c = 1; c <= shape.cells; ++c) {
+            const bool between = c >= shape.firstBetween && c <= shape.lastBetween;
             if (c > 1) u2 += between ? " |" : " ^";
             l1 += std::string(c > 1 ? " " : "") + (between ? "^" : "|");
         }
@@ -90,8 +91,8 @@ TEST(WordReport, EveryKindGrowsItsTemplateTable) {
                     m += std::string(m.empty() ? "" : " ") + row[i];
             return m;
         };
-        EXPECT_EQ(markers(b.layout[static_cast<std::size_t>(r0 + 1)]), u2) << map.windowClass;
-        EXPECT_EQ(markers(b.layout[static_cast<std::size_t>(r0)]), l1) << map.windowClass;
+        EXPECT_EQ(markers(b.layout[static_cast<std::size_t>(r0 + 1)]), u2) << map.kind->className;
+        EXPECT_EQ(markers(b.layout[static_cast<std::size_t>(r0)]), l1) << map.kind->className;
         EXPECT_EQ(b.layout[static_cast<std::size_t>(r0 + 1)].substr(0, 5), "^r2c0");
         // Project fields in the main text, a missing field removed.
         EXPECT_NE(b.paragraphs[1].find("工程名称：京沪高速"), std::string::npos) << b.paragraphs[1];
@@ -106,7 +107,7 @@ TEST(WordReport, EveryKindGrowsItsTemplateTable) {
 
 TEST(WordReport, ConnectingTraverseOfFourPoints) {
     TempDir dir;
-    const ReportMap& map = *ReportMapFor("TFormBJFH");
+    const ReportMap& map = ReportMapFor(AdjustmentKindId::BJFH);
     const std::vector<long double> az = {0, kPi / 2, kPi, 3 * kPi / 2};
     ReportResults r;
     r.Azimuths = az;
@@ -129,23 +130,23 @@ TEST(WordReport, ConnectingTraverseOfFourPoints) {
 TEST(WordReport, ProgressPositionsInOrder) {
     TempDir dir;
     struct Case {
-        const char* windowClass;
+        AdjustmentKindId kind;
         int points;
         std::vector<int> positions;
     };
     const Case cases[] = {
-        {"TFormDBFH", 3, {2, 4, 27, 53, 78, 94, 98, 100}},
-        {"TFormZBwdx", 3, {2, 4, 27, 53, 74, 78, 86, 98, 100}},
-        {"TFormBJFH", 6, {2, 3, 17, 49, 74, 78, 83, 98, 100}},
-        {"TFormWDX", 2, {2, 6, 45, 57, 90, 95, 100}},
-        {"TFormZDX", 2, {10, 20, 60, 70, 90, 95, 100}},
-        {"TFormGCFH", 1, {2, 10, 70, 74, 78, 98, 100}},
+        {AdjustmentKindId::DBFH, 3, {2, 4, 27, 53, 78, 94, 98, 100}},
+        {AdjustmentKindId::ZBwdx, 3, {2, 4, 27, 53, 74, 78, 86, 98, 100}},
+        {AdjustmentKindId::BJFH, 6, {2, 3, 17, 49, 74, 78, 83, 98, 100}},
+        {AdjustmentKindId::WDX, 2, {2, 6, 45, 57, 90, 95, 100}},
+        {AdjustmentKindId::ZDX, 2, {10, 20, 60, 70, 90, 95, 100}},
+        {AdjustmentKindId::GCFH, 1, {2, 10, 70, 74, 78, 98, 100}},
     };
     for (const Case& c : cases) {
-        const ReportMap& map = *ReportMapFor(c.windowClass);
+        const ReportMap& map = ReportMapFor(c.kind);
         const Built b = Build(map, Points(c.points, map.pointCells.back().gridColumn + 1),
                               ReportResults{}, dir.path("r.docx"));
-        EXPECT_EQ(b.progress, c.positions) << c.windowClass;
+        EXPECT_EQ(b.progress, c.positions) << map.kind->className;
     }
 }
 
@@ -153,7 +154,7 @@ TEST(WordReport, RefusedOrFailedReportsWriteNothing) {
     TempDir dir;
     const std::string target = dir.path("old.docx");
     WriteBytes(target, "the user's earlier report");
-    const ReportMap& bjfh = *ReportMapFor("TFormBJFH");
+    const ReportMap& bjfh = ReportMapFor(AdjustmentKindId::BJFH);
     const ReportResults none;
     auto source = [&](const Grid& g) {
         return ReportSource{g, none, [](std::string_view) { return std::string(); }};
@@ -172,7 +173,7 @@ TEST(WordReport, RefusedOrFailedReportsWriteNothing) {
     // Missing template; a template of another kind (11 cells where 10 are expected).
     EXPECT_THROW(BuildWordReport(bjfh, dir.path("none.dotx"), source(four), kProject, target),
                  TemplateError);
-    const ReportMap& dbfh = *ReportMapFor("TFormDBFH");
+    const ReportMap& dbfh = ReportMapFor(AdjustmentKindId::DBFH);
     try {
         BuildWordReport(dbfh, TemplatePath(bjfh), source(four), kProject, target);
         FAIL();
