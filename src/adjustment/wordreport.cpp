@@ -4,9 +4,9 @@
 
 void CheckReportPoints(const ReportMap& map, int points) {
     if (points < map.kind->report.minimumPoints)
-        throw ReportRefusedError("生成报表至少需要" + std::to_string(map.kind->report.minimumPoints) +
-                                 "个点（表格的数据行），现在只有" + std::to_string(points) +
-                                 "个。");
+        throw ReportRefusedError(
+            "生成报表至少需要" + std::to_string(map.kind->report.minimumPoints) +
+            "个点（表格的数据行），现在只有" + std::to_string(points) + "个。");
     if (points > kMaxReportPoints)
         throw ReportRefusedError("报表最多容纳" + std::to_string(kMaxReportPoints) +
                                  "个点（Word表格的行数有限），现在有" + std::to_string(points) +

@@ -57,7 +57,8 @@ TEST(WordReport, EveryKindGrowsItsTemplateTable) {
         const Built b = Build(map, grid, ReportResults{}, dir.path("r.docx"));
         const ReportTableShape shape = ReportShape(*map.kind);
         const int r0 = shape.prototypeRow;
-        ASSERT_EQ(b.layout.size(), static_cast<std::size_t>(r0 + 2 * points)) << map.kind->className;
+        ASSERT_EQ(b.layout.size(), static_cast<std::size_t>(r0 + 2 * points))
+            << map.kind->className;
 
         const std::vector<pugi::xml_node> rows = ChildElements(b.doc.firstTable(), "w:tr");
         for (int r = r0; r < r0 + 2 * points; ++r) {
