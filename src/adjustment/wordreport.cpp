@@ -14,7 +14,7 @@ void CheckReportPoints(const ReportMap& map, int points) {
 }
 
 void BuildWordReport(const ReportMap& map, const std::string& templatePath,
-                     const ReportSource& source, const ReportProject& project,
+                     const ReportSource& source, const ProjectTexts& project,
                      const std::string& target, const std::function<void(int)>& progress) {
     const int b = source.grid.rowCount() - 1;
     CheckReportPoints(map, b);
@@ -54,14 +54,8 @@ void BuildWordReport(const ReportMap& map, const std::string& templatePath,
     });
     show(plan.heights); // the data rows are 8 pt high since they were made
 
-    const std::pair<const char*, const std::string*> placeholders[] = {
-        {"[工程名称]", &project.name},
-        {"[等级]", &project.grade},
-        {"[计算者]", &project.computedBy},
-        {"[校核者]", &project.checkedBy},
-        {"[日期]", &project.date}};
-    for (const auto& [find, text] : placeholders)
-        WordReplaceAll(doc, find, *text);
+    for (std::size_t i = 0; i < project.size(); ++i)
+        WordReplaceAll(doc, kProjectFields[i].placeholder, project[i]);
     show(100);
     doc.save(target);
 }

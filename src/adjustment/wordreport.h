@@ -3,7 +3,8 @@
 //
 // Opens the kind's template, grows its first table to the points of the grid
 // (office/reporttable.h), fills it by the kind's cell map (adjustment/reportmaps.h),
-// replaces the five project placeholders in the main text and saves a .docx.
+// replaces the five project placeholders in the main text (kProjectFields, in
+// their order) and saves a .docx.
 // progress(position) is called with the positions of the kind's plan, in order,
 // ending with 100 before the file is written.
 //
@@ -12,16 +13,12 @@
 // missing, unreadable or misshapen template is a TemplateError naming it; a
 // failed save is a FileError and leaves an existing file whole. Nothing is
 // written on any failure.
+#include "adjustment/datafiles.h"
 #include "adjustment/reportmaps.h"
 #include "core/errors.h"
 
 #include <functional>
 #include <string>
-
-// The project fields, as typed: EditGC, EditDJ, EditJS, EditJH, EditRQ.
-struct ReportProject {
-    std::string name, grade, computedBy, checkedBy, date;
-};
 
 class ReportRefusedError : public AppError {
 public:
@@ -35,5 +32,5 @@ inline constexpr int kMaxReportPoints = 16000;
 void CheckReportPoints(const ReportMap& map, int points);
 
 void BuildWordReport(const ReportMap& map, const std::string& templatePath,
-                     const ReportSource& source, const ReportProject& project,
+                     const ReportSource& source, const ProjectTexts& project,
                      const std::string& target, const std::function<void(int)>& progress = {});

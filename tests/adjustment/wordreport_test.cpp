@@ -22,7 +22,7 @@ Grid Points(int points, int columns) {
     return g;
 }
 
-const ReportProject kProject{"京沪高速", "二等", "张三", "", "2024-05-01"};
+const ProjectTexts kProject{"京沪高速", "二等", "张三", "", "2024-05-01"};
 
 struct Built {
     std::vector<int> progress;
