@@ -221,7 +221,7 @@ TEST_F(GaussFormTest, FailuresEndInTheirMessageWithTheRowsBeforeWritten) {
     const QString file = tempPath("mixed.txt");
     dialogs().fileAnswers.push_back(file);
     form.ToolButton7->click();
-    EXPECT_EQ(Bytes(file), QByteArray("Q1,3709315.591,431086.256\r\n,,\r\n,,\r\n"));
+    EXPECT_EQ(FileBytes(file), QByteArray("Q1,3709315.591,431086.256\r\n,,\r\n,,\r\n"));
 
     form.StringGrid1->setCell(1, 2, "33.3026");
     form.ToolButton6->click();
@@ -252,7 +252,7 @@ TEST_F(GaussFormTest, ABadValueBecomesTheCurrentCellScrolledIntoView) {
     {
         Grid::Batch batch(form.StringGrid1->grid());
         for (int r = 1; r <= rows; ++r)
-            SetRow(form.StringGrid1, r, {QStringLiteral("P%1").arg(r), "33.3026", "116.1530"});
+            SetGridRow(form.StringGrid1, r, {QStringLiteral("P%1").arg(r), "33.3026", "116.1530"});
     }
     form.StringGrid1->setCell(1, bad, "33.3O26");
     form.StringGrid1->setRow(1);
