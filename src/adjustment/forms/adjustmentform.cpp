@@ -1,6 +1,7 @@
 #include "adjustment/forms/adjustmentform.h"
 
 #include "grid/rowcommands.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/errorwrapper.h"
 #include "ui/featurewindow.h"
@@ -43,21 +44,6 @@ constexpr int kToolBarHeight = 27;
 constexpr const char* kWidestCoordinate = "38512345.678";
 constexpr const char* kWidestHeight = "-1234.567";
 
-template <typename Widget> Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(QString::fromUtf8(name));
-    return widget;
-}
-
-QLabel* NewLabel(QWidget* parent, const char* name, const char* text) {
-    return Named(new QLabel(QString::fromUtf8(text), parent), name);
-}
-
-QLineEdit* NewEdit(QWidget* parent, const char* name, int width) {
-    auto* edit = Named(new QLineEdit(parent), name);
-    edit->setFixedWidth(width);
-    return edit;
-}
-
 StringGridSpec GridSpec(const AdjustmentKind& kind) {
     StringGridSpec spec{.name = QStringLiteral("StringGrid1"), .rowCount = kind.initialRows};
     for (const AdjustmentColumn& column : kind.columns->columns)
@@ -97,9 +83,9 @@ std::vector<ColumnSample> WidestTexts(AdjustmentGridKind kind) {
 
 AdjustmentForm::AdjustmentForm(const AdjustmentKind& kind, QWidget* owner)
     : QWidget(owner, Qt::Window), kind_(kind) {
-    setObjectName(QString::fromUtf8(kind.className));
+    Named(this, kind.className);
 
-    GroupBox1 = Named(new QGroupBox(QString::fromUtf8(kind.groupTitle), this), "GroupBox1");
+    GroupBox1 = NewBox(this, "GroupBox1", kind.groupTitle);
     auto* box = new QVBoxLayout(GroupBox1);
     box->setSpacing(4);
     box->addWidget(buildProjectRow(true));
@@ -151,9 +137,10 @@ QWidget* AdjustmentForm::buildProjectRow(bool upper) {
         const ProjectField& field = kProjectFields[i];
         const std::string labelName = "Label" + std::to_string(i + 1);
         if (i > first) layout->addStretch(1);
-        *labels[i] = NewLabel(row, labelName.c_str(), field.caption);
+        *labels[i] = NewLabel(row, QString::fromStdString(labelName), field.caption);
         (*labels[i])->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        *edits[i] = NewEdit(row, field.name, field.width);
+        *edits[i] = NewEdit(row, field.name);
+        (*edits[i])->setFixedWidth(field.width);
         (*labels[i])->setBuddy(*edits[i]);
         layout->addWidget(*labels[i]);
         layout->addWidget(*edits[i]);
@@ -198,10 +185,8 @@ QFrame* AdjustmentForm::buildResultStrip() {
 }
 
 void AdjustmentForm::buildToolBar() {
-    ToolBar1 = Named(new QToolBar(GroupBox1), "ToolBar1");
-    ToolBar1->setMovable(false);
+    ToolBar1 = NewToolBar(GroupBox1, "ToolBar1");
     ToolBar1->setFloatable(false);
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ToolBar1->setStyleSheet(
         QStringLiteral("QToolBar#ToolBar1 { border: 1px solid palette(mid); }"));
     ToolBar1->setMinimumHeight(kToolBarHeight);
@@ -217,8 +202,7 @@ void AdjustmentForm::buildToolBar() {
         {ToolButton6, "ToolButton6", "计算"},     {ToolButton8, "ToolButton8", "Word报表"},
     };
     for (const Button& b : buttons) {
-        b.member =
-            AddCaptionButton(ToolBar1, QString::fromUtf8(b.name), QString::fromUtf8(b.caption));
+        b.member = NewToolButton(ToolBar1, b.name, b.caption);
         b.member->setMinimumSize(kButton);
     }
 }
