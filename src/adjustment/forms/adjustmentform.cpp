@@ -44,6 +44,17 @@ constexpr int kToolBarHeight = 27;
 constexpr const char* kWidestCoordinate = "38512345.678";
 constexpr const char* kWidestHeight = "-1234.567";
 
+// The result labels, with a long result of each (what the computations write).
+struct LabelSample {
+    const char* name;
+    const char* text;
+};
+constexpr LabelSample kLabelSamples[] = {
+    {"LabFB", "FB=-123.45″"},  {"LabVB", "VB=-12.35″"},         {"LabFx", "Fx=-123.45mm"},
+    {"LabFy", "Fy=-123.45mm"}, {"LabFs", "Fs=123.45mm"},        {"LabK", "K=1/123456"},
+    {"LabFh", "Fh=-123.45mm"}, {"LabES", "导线总长[S]=12345m"}, {"LabL", "线路总长[L]=12345.678"},
+};
+
 StringGridSpec GridSpec(const AdjustmentKind& kind) {
     StringGridSpec spec{.name = QStringLiteral("StringGrid1"), .rowCount = kind.initialRows};
     for (const AdjustmentColumn& column : kind.columns->columns)
@@ -158,29 +169,45 @@ QFrame* AdjustmentForm::buildResultStrip() {
     const int lineHeight = Panel1->fontMetrics().height() + 2;
     const int designed = kind_.labelLines == 2 ? kTwoLineStrip : kStripHeight;
     Panel1->setFixedHeight(std::max(designed, kind_.labelLines * lineHeight + 6));
-    Panel1->setMinimumWidth(kGridWidth);
 
     QLabel** members[] = {&LabFB, &LabVB, &LabFx, &LabFy, &LabFs, &LabK, &LabFh, &LabES, &LabL};
-    const char* names[] = {"LabFB", "LabVB", "LabFx", "LabFy", "LabFs",
-                           "LabK",  "LabFh", "LabES", "LabL"};
     const std::vector<AdjustmentLabel>& labels = kind_.labels;
+    // The room of each label: its fixed width, or up to the next label on its line.
+    std::vector<int> widths;
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        const AdjustmentLabel& spec = labels[i];
-        QLabel* label = NewLabel(Panel1, spec.name, spec.caption);
-        // A label without a fixed width takes the room up to the next label on its line.
-        int width = spec.width;
+        int width = labels[i].width;
         if (width == 0) {
-            width = kGridWidth - spec.left - 4;
+            width = kGridWidth - labels[i].left - 4;
             for (std::size_t j = i + 1; j < labels.size(); ++j)
-                if (labels[j].line == spec.line) {
-                    width = labels[j].left - spec.left - 2;
+                if (labels[j].line == labels[i].line) {
+                    width = labels[j].left - labels[i].left - 2;
                     break;
                 }
         }
-        label->setGeometry(spec.left, 3 + spec.line * lineHeight, width, lineHeight);
-        for (std::size_t m = 0; m < std::size(names); ++m)
-            if (std::string_view(names[m]) == spec.name) *members[m] = label;
+        widths.push_back(width);
     }
+    // The designer's spacing suits its smaller font: spread the labels out
+    // until each has room for a long result.
+    double scale = 1.0;
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        for (const LabelSample& sample : kLabelSamples)
+            if (std::string_view(sample.name) == labels[i].name)
+                scale = std::max(scale, (Panel1->fontMetrics().horizontalAdvance(
+                                             QString::fromUtf8(sample.text)) +
+                                         4.0) /
+                                            widths[i]);
+    int right = kGridWidth;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const AdjustmentLabel& spec = labels[i];
+        QLabel* label = NewLabel(Panel1, spec.name, spec.caption);
+        const int left = static_cast<int>(spec.left * scale);
+        const int width = static_cast<int>(widths[i] * scale);
+        label->setGeometry(left, 3 + spec.line * lineHeight, width, lineHeight);
+        right = std::max(right, left + width + 4);
+        for (std::size_t m = 0; m < std::size(kLabelSamples); ++m)
+            if (std::string_view(kLabelSamples[m].name) == spec.name) *members[m] = label;
+    }
+    Panel1->setMinimumWidth(right);
     return Panel1;
 }
 
