@@ -9,18 +9,12 @@
 
 namespace {
 
-// Angle traverse columns.
-constexpr int kAngle = 1;
-constexpr int kSide = 2;
-constexpr int kX = 3;
-// Coordinate traverse columns: recorded X, Y, H, then known (and adjusted) X, Y, H.
-constexpr int kRecorded = 1;
-constexpr int kKnown = 4;
-// Levelling columns.
-constexpr int kLength = 1;
-constexpr int kRise = 2;
-constexpr int kCorrection = 3;
-constexpr int kHeight = 4;
+constexpr int kAngle = AngleTraverseColumn::Angle;
+constexpr int kSide = AngleTraverseColumn::Side;
+constexpr int kX = AngleTraverseColumn::X;
+// Coordinate traverses: recorded X, Y, H, then known (and adjusted) X, Y, H.
+constexpr int kRecorded = CoordinateTraverseColumn::RecordedX;
+constexpr int kKnown = CoordinateTraverseColumn::X;
 
 void RequireRows(const Grid& grid, int rows) {
     if (grid.rowCount() < rows) throw ArithmeticError::invalidOperation();
@@ -159,7 +153,8 @@ GridAdjustment RecordedConnectingTraverseOnGrid(const Grid& grid) {
         recorded.push_back({p.x, p.y, 0});
     }
     for (int row = 3; row <= r - 2; ++row)
-        recorded[static_cast<std::size_t>(row - 3)].h = Number(grid, kRecorded + 2, row);
+        recorded[static_cast<std::size_t>(row - 3)].h =
+            Number(grid, CoordinateTraverseColumn::RecordedH, row);
     return OnGrid(RecordedConnectingTraverse(a, b, c, d, recorded), kKnown, 3);
 }
 
@@ -183,15 +178,15 @@ GridAdjustment RecordedUnorientedTraverseOnGrid(const Grid& grid) {
 GridAdjustment LevellingLineOnGrid(const Grid& grid) {
     RequireRows(grid, 2);
     const int m = grid.rowCount() - 1;
-    const long double start = Number(grid, kHeight, 1);
-    const long double end = Number(grid, kHeight, m);
+    const long double start = Number(grid, LevelLineColumn::Height, 1);
+    const long double end = Number(grid, LevelLineColumn::Height, m);
     std::vector<long double> lengths;
     std::vector<long double> rises;
     lengths.reserve(static_cast<std::size_t>(m - 1));
     rises.reserve(static_cast<std::size_t>(m - 1));
     for (int row = 1; row <= m - 1; ++row) {
-        lengths.push_back(Number(grid, kLength, row));
-        rises.push_back(Number(grid, kRise, row));
+        lengths.push_back(Number(grid, LevelLineColumn::Length, row));
+        rises.push_back(Number(grid, LevelLineColumn::HeightDifference, row));
     }
     LevellingAdjustment l = LevellingLine(start, end, lengths, rises);
     GridAdjustment g;
@@ -201,9 +196,35 @@ GridAdjustment LevellingLineOnGrid(const Grid& grid) {
     // of the new points (entries 1 .. m − 2) in 9.
     const std::span<const long double> corrections(g.results.CorrH.entries);
     const std::span<const long double> heights(g.results.Heights.entries);
-    if (m > 1) g.cells.push_back(Column(kCorrection, 1, corrections.subspan(1), 2, 8, 1000));
-    if (m > 2) g.cells.push_back(Column(kHeight, 2, heights.subspan(1, heights.size() - 2), 3, 9));
+    if (m > 1)
+        g.cells.push_back(
+            Column(LevelLineColumn::Correction, 1, corrections.subspan(1), 2, 8, 1000));
+    if (m > 2)
+        g.cells.push_back(
+            Column(LevelLineColumn::Height, 2, heights.subspan(1, heights.size() - 2), 3, 9));
     return g;
+}
+
+GridComputation ComputationOf(AdjustmentKindId kind) {
+    switch (kind) {
+    case AdjustmentKindId::BJFH:
+        return ConnectingTraverseOnGrid;
+    case AdjustmentKindId::DBFH:
+        return SingleSideTraverseOnGrid;
+    case AdjustmentKindId::ZDX:
+        return OpenTraverseOnGrid;
+    case AdjustmentKindId::WDX:
+        return UnorientedTraverseOnGrid;
+    case AdjustmentKindId::ZBFH:
+        return RecordedConnectingTraverseOnGrid;
+    case AdjustmentKindId::ZBFH1:
+        return RecordedSingleSideTraverseOnGrid;
+    case AdjustmentKindId::ZBwdx:
+        return RecordedUnorientedTraverseOnGrid;
+    case AdjustmentKindId::GCFH:
+        return LevellingLineOnGrid;
+    }
+    return nullptr;
 }
 
 void WriteResultCells(const GridAdjustment& adjustment, Grid& grid) {

@@ -16,6 +16,7 @@
 // TFormZBFH1 4, TFormZDX, TFormWDX and TFormZBwdx 3, TFormGCFH 2, heading row
 // included) has its known points coinciding: "Invalid floating point
 // operation", before any cell is read.
+#include "adjustment/adjustmentkinds.h"
 #include "adjustment/traverses.h"
 #include "grid/grid.h"
 
@@ -58,6 +59,9 @@ GridAdjustment RecordedConnectingTraverseOnGrid(const Grid& grid); // TFormZBFH
 GridAdjustment RecordedSingleSideTraverseOnGrid(const Grid& grid); // TFormZBFH1
 GridAdjustment RecordedUnorientedTraverseOnGrid(const Grid& grid); // TFormZBwdx
 GridAdjustment LevellingLineOnGrid(const Grid& grid);              // TFormGCFH
+
+// The computation of a window kind.
+GridComputation ComputationOf(AdjustmentKindId kind);
 
 // Writes the result cells into the grid in one batch (a view refreshes once).
 void WriteResultCells(const GridAdjustment& adjustment, Grid& grid);

@@ -50,6 +50,14 @@ const char* ResultLabelName(ResultLabel label) {
     return "";
 }
 
+std::optional<ResultLabel> ResultLabelNamed(std::string_view name) {
+    for (const ResultLabel label :
+         {ResultLabel::FB, ResultLabel::VB, ResultLabel::Fx, ResultLabel::Fy, ResultLabel::Fs,
+          ResultLabel::K, ResultLabel::Fh, ResultLabel::ES, ResultLabel::L})
+        if (name == ResultLabelName(label)) return label;
+    return std::nullopt;
+}
+
 std::string ResultLabelText(ResultLabel label, const Misclosures& m) {
     switch (label) {
     case ResultLabel::FB:

@@ -14,7 +14,9 @@
 // zeros, no point for whole values); a value that rounds to zero shows "0".
 #include "adjustment/traverses.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 enum class ResultLabel {
     FB, // "FB=" orientation misclosure ″
@@ -30,6 +32,8 @@ enum class ResultLabel {
 
 // The label's control name: "LabFB", "LabVB", … "LabL".
 const char* ResultLabelName(ResultLabel label);
+// The label of a control name; empty for a name that is none of them.
+std::optional<ResultLabel> ResultLabelNamed(std::string_view name);
 
 std::string ResultLabelText(ResultLabel label, const Misclosures& m);
 
