@@ -174,38 +174,42 @@ QFrame* AdjustmentForm::buildResultStrip() {
 
     QLabel** members[] = {&LabFB, &LabVB, &LabFx, &LabFy, &LabFs, &LabK, &LabFh, &LabES, &LabL};
     const std::vector<AdjustmentLabel>& labels = kind_.labels;
-    // The room of each label: its fixed width, or up to the next label on its line.
-    std::vector<int> widths;
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        int width = labels[i].width;
-        if (width == 0) {
-            width = kGridWidth - labels[i].left - 4;
-            for (std::size_t j = i + 1; j < labels.size(); ++j)
-                if (labels[j].line == labels[i].line) {
-                    width = labels[j].left - labels[i].left - 2;
-                    break;
-                }
-        }
-        widths.push_back(width);
-    }
-    // The designer's spacing suits its smaller font: spread the labels out
-    // until each has room for a long result.
-    double scale = 1.0;
-    for (std::size_t i = 0; i < labels.size(); ++i)
+    // What each label needs in this font: its creation caption and a long result.
+    std::vector<int> needed;
+    for (const AdjustmentLabel& spec : labels) {
+        int width = Panel1->fontMetrics().horizontalAdvance(QString::fromUtf8(spec.caption));
         for (const LabelSample& sample : kLabelSamples)
-            if (std::string_view(sample.name) == labels[i].name)
-                scale = std::max(scale, (Panel1->fontMetrics().horizontalAdvance(
-                                             QString::fromUtf8(sample.text)) +
-                                         4.0) /
-                                            widths[i]);
+            if (std::string_view(sample.name) == spec.name)
+                width = std::max(
+                    width, Panel1->fontMetrics().horizontalAdvance(QString::fromUtf8(sample.text)));
+        needed.push_back(std::max(width + 4, spec.width));
+    }
+    // The designer's places, a label pushed right only where the one before
+    // it on its line needs more room in this font than the designer's font did.
+    std::vector<int> lefts;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        int left = labels[i].left;
+        for (std::size_t j = i; j-- > 0;)
+            if (labels[j].line == labels[i].line) {
+                left = std::max(left, lefts[j] + needed[j] + 2);
+                break;
+            }
+        lefts.push_back(left);
+    }
     int right = kGridWidth;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const AdjustmentLabel& spec = labels[i];
+        // A label without a fixed width takes the room up to the next one on its line.
+        int width = needed[i];
+        if (spec.width == 0)
+            for (std::size_t j = i + 1; j < labels.size(); ++j)
+                if (labels[j].line == spec.line) {
+                    width = std::max(width, lefts[j] - lefts[i] - 2);
+                    break;
+                }
         QLabel* label = NewLabel(Panel1, spec.name, spec.caption);
-        const int left = static_cast<int>(spec.left * scale);
-        const int width = static_cast<int>(widths[i] * scale);
-        label->setGeometry(left, 3 + spec.line * lineHeight, width, lineHeight);
-        right = std::max(right, left + width + 4);
+        label->setGeometry(lefts[i], 3 + spec.line * lineHeight, width, lineHeight);
+        right = std::max(right, lefts[i] + width + 4);
         for (std::size_t m = 0; m < std::size(kLabelSamples); ++m)
             if (std::string_view(kLabelSamples[m].name) == spec.name) *members[m] = label;
     }

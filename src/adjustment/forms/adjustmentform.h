@@ -25,7 +25,14 @@
 #include "adjustment/datafiles.h"
 #include "adjustment/traverseresults.h"
 
+#include "ui/dialogs.h"
+
 #include <QWidget>
+
+// The save dialog of "Word报表".
+inline const FileDialogKind kSaveWordReport{QStringLiteral("Word files (*.docx)|*.docx"),
+                                            QStringLiteral("生成的Word文件..."),
+                                            QStringLiteral("docx")};
 
 class QFrame;
 class QGroupBox;
