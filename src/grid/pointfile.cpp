@@ -17,14 +17,6 @@ std::string CellMessage(int row, int col, const char* what) {
            ",无法保存。";
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
 void CheckColumns(const std::vector<int>& columns, int colCount, int lowest) {
     for (const int c : columns)
         if (c < lowest || c >= colCount)
@@ -39,6 +31,12 @@ void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& r
     // Open and read the first block before the grid is touched: a file that
     // cannot be opened or read changes nothing.
     TextReader in(path);
+    ReadPointLines(in, grid, reader, memoryLimit);
+}
+
+void ReadPointLines(TextReader& in, Grid& grid, const PointFileReader& reader,
+                    std::size_t memoryLimit) {
+    CheckColumns(reader.columns, grid.colCount(), 0);
     // The rows are read into a grid of their own that replaces the old rows
     // only when the whole file is in, so running out of memory halfway leaves
     // the grid as it was.
@@ -74,6 +72,12 @@ void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& r
 void WritePointFile(const std::string& path, const Grid& grid, const PointFileWriter& writer) {
     CheckColumns(writer.columns, grid.colCount(), -1);
     TextWriter out(path);
+    WritePointLines(out, grid, writer);
+    out.commit();
+}
+
+void WritePointLines(TextWriter& out, const Grid& grid, const PointFileWriter& writer) {
+    CheckColumns(writer.columns, grid.colCount(), -1);
     for (int row = 1; row < grid.rowCount(); ++row) {
         out.write(writer.prefix);
         bool first = true;
@@ -94,5 +98,4 @@ void WritePointFile(const std::string& path, const Grid& grid, const PointFileWr
         out.write(writer.suffix);
         out.endLine();
     }
-    out.commit();
 }

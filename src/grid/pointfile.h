@@ -51,6 +51,14 @@ void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& r
                    std::size_t memoryLimit = AvailableMemory());
 void WritePointFile(const std::string& path, const Grid& grid, const PointFileWriter& writer);
 
+// The same for files with header lines of their own (the polar survey record):
+// the point lines from where the reader or writer stands to the end.
+class TextReader;
+class TextWriter;
+void ReadPointLines(TextReader& in, Grid& grid, const PointFileReader& reader,
+                    std::size_t memoryLimit = AvailableMemory());
+void WritePointLines(TextWriter& out, const Grid& grid, const PointFileWriter& writer);
+
 // Readers.
 inline const PointFileReader kGaussPointReader{.windows =
                                                    "Gauss forward, Gauss inverse, zone change",
