@@ -133,17 +133,6 @@ std::size_t Grid::rowBytes(int colCount) {
     return static_cast<std::size_t>(std::max(colCount, 1)) * sizeof(Cell);
 }
 
-void Grid::swapContents(Grid& other) {
-    if (other.cols_ != cols_ || other.fixedHeading_ != fixedHeading_)
-        throw std::invalid_argument("Grid contents of another shape");
-    Batch batch(*this);
-    std::swap(rows_, other.rows_);
-    std::swap(current_, other.current_);
-    cells_.swap(other.cells_);
-    pool_.swap(other.pool_);
-    std::swap(poolGarbage_, other.poolGarbage_);
-}
-
 void Grid::clearRows(int first, int last) {
     first = std::max(first, 0);
     last = std::min(last, rows_ - 1);

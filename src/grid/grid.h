@@ -64,9 +64,6 @@ public:
     std::size_t memoryBytes() const;
     // Bytes one row of `colCount` columns takes, long texts aside.
     static std::size_t rowBytes(int colCount);
-    // Takes the texts, row count and current row of `other` (same column count
-    // and heading kind) in one reset; `other` gets this grid's old contents.
-    void swapContents(Grid& other);
     bool hasFixedHeading() const { return fixedHeading_; }
     // Number of fixed rows: 1 with a fixed heading row, else 0.
     int fixedRows() const { return fixedHeading_ ? 1 : 0; }

@@ -12,11 +12,6 @@ namespace {
 // The most rows a grid takes (its rows are counted in an int).
 constexpr std::size_t kMaxRows = 1u << 30;
 
-std::string CellMessage(int row, int col, const char* what) {
-    return "第" + std::to_string(row) + "行第" + std::to_string(col + 1) + "列" + what +
-           ",无法保存。";
-}
-
 void CheckColumns(const std::vector<int>& columns, int colCount, int lowest) {
     for (const int c : columns)
         if (c < lowest || c >= colCount)
@@ -24,6 +19,20 @@ void CheckColumns(const std::vector<int>& columns, int colCount, int lowest) {
 }
 
 } // namespace
+
+std::string CellPlace(int row, int col) {
+    return "第" + std::to_string(row) + "行第" + std::to_string(col + 1) + "列";
+}
+
+void WriteFileField(TextWriter& out, std::string_view text, const std::string& where) {
+    if (text.find(',') != std::string_view::npos)
+        throw SaveRefusedError(where + "含有逗号,无法保存。");
+    try {
+        out.write(text);
+    } catch (const UnencodableTextError&) {
+        throw SaveRefusedError(where + "含有GBK编码以外的字符,无法保存。");
+    }
+}
 
 void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& reader,
                    std::size_t memoryLimit) {
@@ -41,8 +50,6 @@ void ReadPointLines(TextReader& in, Grid& grid, const PointFileReader& reader,
     // only when the whole file is in, so running out of memory halfway leaves
     // the grid as it was.
     Grid rows(grid.colCount(), 2, grid.hasFixedHeading());
-    for (int c = 0; c < grid.colCount(); ++c)
-        rows.setCell(c, 0, grid.cell(c, 0));
     // One allocation for the whole file instead of a doubling table, within
     // what the file can hold (a file of line ends has one row per byte) and
     // half the memory allowed (the estimate is only a hint).
@@ -66,7 +73,7 @@ void ReadPointLines(TextReader& in, Grid& grid, const PointFileReader& reader,
         ++row;
     }
     rows.setRow(rows.rowCount() - 1);
-    grid.swapContents(rows);
+    grid.swapDataRows(rows);
 }
 
 void WritePointFile(const std::string& path, const Grid& grid, const PointFileWriter& writer) {
@@ -87,13 +94,7 @@ void WritePointLines(TextWriter& out, const Grid& grid, const PointFileWriter& w
             if (col < 0) continue;
             std::string_view text = grid.cell(col, row);
             if (writer.trimCells) text = TrimBlanks(text);
-            if (text.find(',') != std::string_view::npos)
-                throw SaveRefusedError(CellMessage(row, col, "含有逗号"));
-            try {
-                out.write(text);
-            } catch (const UnencodableTextError&) {
-                throw SaveRefusedError(CellMessage(row, col, "含有GBK编码以外的字符"));
-            }
+            WriteFileField(out, text, CellPlace(row, col));
         }
         out.write(writer.suffix);
         out.endLine();

@@ -29,6 +29,7 @@
 #include "grid/grid.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct PointFileReader {
@@ -46,6 +47,15 @@ struct PointFileWriter {
     const char* prefix = ""; // written before / after the fields of each line
     const char* suffix = "";
 };
+
+class TextWriter;
+
+// "第3行第2列": a cell as the save refusals name it (row, 0-based column).
+std::string CellPlace(int row, int col);
+// Appends one field to the line being written. Refuses the save
+// (SaveRefusedError) when the text holds "," or a character GBK cannot hold:
+// "<where>含有逗号,无法保存。", "<where>含有GBK编码以外的字符,无法保存。".
+void WriteFileField(TextWriter& out, std::string_view text, const std::string& where);
 
 void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& reader,
                    std::size_t memoryLimit = AvailableMemory());
