@@ -26,6 +26,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QSplitter;
 class QToolBar;
 class QToolButton;
@@ -47,6 +48,8 @@ QComboBox* NewComboBox(QWidget* parent, const QString& name);
 QGroupBox* NewBox(QWidget* parent, const QString& name, const QString& title);
 
 QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption);
+
+QRadioButton* NewRadioButton(QWidget* parent, const QString& name, const QString& caption);
 
 // A splitter whose parts never collapse; handleWidth 0 keeps the style's.
 QSplitter* NewSplitter(QWidget* parent, const QString& name, Qt::Orientation orientation,
