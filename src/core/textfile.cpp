@@ -118,7 +118,8 @@ TextReader::TextReader(const std::string& path) {
         throw FileError::io(err);
     }
     size_ = static_cast<std::size_t>(st.st_size);
-    buffer_.resize(kReadChunk);
+    // A small file needs no full chunk (parameter files are a line).
+    buffer_.resize(std::clamp<std::size_t>(size_ + 1, 4096, kReadChunk));
 }
 
 TextReader::~TextReader() {
@@ -225,7 +226,7 @@ TextWriter::TextWriter(const std::string& path) : target_(path) {
         mode = 0666 & ~mask;
     }
     ::fchmod(fd_, mode);
-    buffer_.reserve(kWriteChunk + 4096);
+    // The buffer grows with what is written, up to about one chunk.
 }
 
 TextWriter::~TextWriter() {
