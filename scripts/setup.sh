@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing).
-# Usage: scripts/setup.sh [run|test|bench]
+# Usage: scripts/setup.sh [run|test|bench|fuzz]
 set -euo pipefail
 kind="${1:-run}"
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
           qt6-qpa-plugins fonts-wqy-zenhei xdg-utils)
+# clang with libFuzzer and its sanitizer runtimes; the tests run the fuzz targets too (.ci/run).
+fuzz_packages=(clang libclang-rt-dev)
 case "$kind" in
-  test)  packages+=(libgtest-dev libgeographiclib-dev) ;;
+  test)  packages+=(libgtest-dev libgeographiclib-dev "${fuzz_packages[@]}") ;;
+  fuzz)  packages+=("${fuzz_packages[@]}") ;;
   bench) packages+=(libbenchmark-dev libproj-dev proj-bin) ;;
 esac
 missing=()
