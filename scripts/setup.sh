@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing).
-# Usage: scripts/setup.sh [run|test|bench]
+# Usage: scripts/setup.sh [run|test|bench|fuzz]
 set -euo pipefail
 kind="${1:-run}"
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
-          qt6-qpa-plugins qt6-translations-l10n fonts-wqy-zenhei xdg-utils libzip-dev
-          libpugixml-dev)
+          qt6-qpa-plugins fonts-wqy-zenhei qt6-translations-l10n xdg-utils
+          libzip-dev libpugixml-dev)
+# clang with libFuzzer and its sanitizer runtimes; the tests run the fuzz targets too (.ci/run).
+fuzz_packages=(clang libclang-rt-dev)
 case "$kind" in
-  test)  packages+=(libgtest-dev libgeographiclib-dev libreoffice-writer-nogui poppler-utils) ;;
+  test)  packages+=(libgtest-dev libgeographiclib-dev libreoffice-writer-nogui poppler-utils
+                    "${fuzz_packages[@]}") ;;
+  fuzz)  packages+=("${fuzz_packages[@]}") ;;
   bench) packages+=(libbenchmark-dev libproj-dev proj-bin) ;;
 esac
 missing=()

@@ -1,5 +1,6 @@
 #include "core/geodesy.h"
 
+#include "core/exactsincos.h"
 #include "core/fpguard.h"
 #include "core/numbers.h"
 
@@ -28,8 +29,7 @@ constexpr long double kDegPerRad = 180 / kPi;
 
 constexpr double kSin3 = -1.0 / 6, kSin5 = 1.0 / 120, kSin7 = -1.0 / 5040;
 constexpr double kCos4 = 1.0 / 24, kCos6 = -1.0 / 720;
-constexpr double k1_6 = 1.0 / 6, k1_12 = 1.0 / 12, k1_24 = 1.0 / 24, k1_120 = 1.0 / 120,
-                 k1_360 = 1.0 / 360, k1_720 = 1.0 / 720;
+constexpr double k1_6 = 1.0 / 6, k1_24 = 1.0 / 24, k1_120 = 1.0 / 120, k1_720 = 1.0 / 720;
 
 // A value rounded to double, where its weight makes double precision ample
 // (doubles also move through memory much faster than 80-bit values when the
@@ -49,14 +49,13 @@ struct SinCos {
 constexpr int kTableSteps = 64;
 constexpr int kTableHalf = 103; // 103/64 > 1.6 > pi/2
 
-// GCC folds the built-in sine and cosine at compile time (correctly rounded).
+// Correctly rounded sines and cosines, computed at compile time.
 constexpr auto MakeSinCosTable() {
     struct Table {
         SinCos v[2 * kTableHalf + 1];
     } t{};
     for (int j = -kTableHalf; j <= kTableHalf; ++j) {
-        const long double x = static_cast<long double>(j) / kTableSteps;
-        t.v[j + kTableHalf] = {__builtin_sinl(x), __builtin_cosl(x)};
+        t.v[j + kTableHalf] = {ExactSin(j, kTableSteps), ExactCos(j, kTableSteps)};
     }
     return t;
 }

@@ -102,9 +102,13 @@ bool ScanNumber(std::string_view s, ScannedNumber& out) {
         bool negativeExponent = false;
         if (i < n && (s[i] == '+' || s[i] == '-')) negativeExponent = s[i++] == '-';
         if (i >= n || !IsDigit(s[i])) return false;
+        // Saturated far beyond the range (10^4933) and beyond any count of
+        // digits a text can have, so the sum below never wraps and a huge
+        // exponent stays huge.
+        constexpr long long kExponentCap = 1000000000000000000LL; // 10^18
         long long e = 0;
         while (i < n && IsDigit(s[i])) {
-            if (e < 1000000) e = e * 10 + (s[i] - '0');
+            e = e >= kExponentCap / 10 ? kExponentCap : e * 10 + (s[i] - '0');
             ++i;
         }
         out.exponent10 += negativeExponent ? -e : e;
@@ -195,6 +199,12 @@ bool FastDecimal18(long double x, Decimal18& out) {
     return false;
 }
 
+// LDBL_MAX is 1.18973149535723176502e4932: to nearest it gives ...177e4932,
+// beyond the range, a text that would not read back. The values that round
+// there take the largest 18 digits within the range instead.
+constexpr char kMaxDigits[] = "118973149535723176";
+constexpr int kMaxExponent = LDBL_MAX_10_EXP;
+
 Decimal18 ToDecimal18(long double x) {
     Decimal18 r;
     if (FastDecimal18(x, r)) return r;
@@ -205,6 +215,8 @@ Decimal18 ToDecimal18(long double x) {
     r.d[0] = buf[0];
     std::memcpy(r.d + 1, buf + 2, 17);
     r.exponent = std::atoi(buf + 20);
+    if (r.exponent == kMaxExponent && std::memcmp(r.d, kMaxDigits, sizeof r.d) > 0)
+        std::memcpy(r.d, kMaxDigits, sizeof r.d);
     return r;
 }
 

@@ -7,7 +7,8 @@
 // Control text to number: leading/trailing characters up to and including the
 // blank are trimmed; an empty result reads 0. Otherwise the text itself must be
 // blanks, sign, digits with an optional ".", an optional exponent, blanks, and
-// nothing else; anything else (or a value out of range) throws ConversionError.
+// nothing else; anything else, or a value beyond the 80-bit range (whatever
+// the length of the text), throws ConversionError.
 long double StrToNum(std::string_view s);
 
 // The strict conversion: the same grammar without the empty-reads-0 rule, so
@@ -22,7 +23,9 @@ bool TryParseNumber(std::string_view s, long double& out);
 long long StrToInt(std::string_view s);
 
 // Fixed point with exactly `decimals` digits after ".", no exponent, no
-// padding. x is first taken to 18 significant digits (round to nearest), then
+// padding. x is first taken to 18 significant digits (round to nearest; the
+// few values next to LDBL_MAX that would round beyond the 80-bit range keep
+// the largest 18 digits within it, so every text reads back), then
 // cut at the requested decimals rounding halves away from zero; digits beyond
 // the 18th significant one are written as 0; a negative x keeps its "-" even
 // when it rounds to zero ("-0.000").

@@ -33,26 +33,43 @@ iconv_t OpenConverter(const char* to, const char* from) {
 // Converts `in` through cd, appending to out. An invalid or unconvertible
 // input sequence becomes U+FFFD (one input byte skipped) when replaceInvalid,
 // otherwise the conversion stops and false is returned.
+//
+// Linear in the input whatever it holds: the output is sized once for the
+// worst case (every input byte gives at most three output bytes, U+FFFD for
+// a bad byte included) and cut to what was written at the end, so a line of
+// bad bytes costs one iconv call per bad byte and nothing more.
 bool Convert(iconv_t cd, std::string_view in, std::string& out, bool replaceInvalid) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char* src = const_cast<char*>(in.data());
     std::size_t srcLeft = in.size();
+    std::size_t written = out.size();
+    out.resize(written + srcLeft * kReplacement.size() + 8);
+    bool ok = true;
     while (srcLeft > 0) {
-        const std::size_t done = out.size();
-        out.resize(done + srcLeft * 3 + 8);
-        char* dst = out.data() + done;
-        std::size_t dstLeft = out.size() - done;
+        char* dst = out.data() + written;
+        std::size_t dstLeft = out.size() - written;
         const std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
         const int err = errno;
-        out.resize(out.size() - dstLeft);
+        written = out.size() - dstLeft;
         if (rc != static_cast<std::size_t>(-1)) break;
-        if (err == E2BIG) continue;
-        if (!replaceInvalid) return false;
-        out += kReplacement; // EILSEQ or an incomplete character at the end
+        if (err == E2BIG) { // not for GBK and UTF-8; any other pair may grow
+            out.resize(out.size() + srcLeft * kReplacement.size() + 8);
+            continue;
+        }
+        if (!replaceInvalid) {
+            ok = false;
+            break;
+        }
+        if (out.size() - written < kReplacement.size())
+            out.resize(out.size() + srcLeft * kReplacement.size() + 8);
+        // EILSEQ, or a character cut off by the end of the input.
+        std::memcpy(out.data() + written, kReplacement.data(), kReplacement.size());
+        written += kReplacement.size();
         ++src;
         --srcLeft;
     }
-    return true;
+    out.resize(written);
+    return ok;
 }
 
 [[noreturn]] void ThrowIo() {
@@ -87,9 +104,22 @@ std::string EncodeGbk(std::string_view utf8) {
 // ---------------------------------------------------------------- reading
 
 TextReader::TextReader(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK opening a FIFO waits for a writer; a regular file
+    // ignores the flag.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) ThrowIo();
-    buffer_.resize(kReadChunk);
+    // Only a file on disk is read: a FIFO or a device (/dev/zero) could block
+    // or never end. A folder is "I/O error 21" (EISDIR) as its read would be.
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+        ::close(fd_);
+        fd_ = -1;
+        throw FileError::io(err);
+    }
+    size_ = static_cast<std::size_t>(st.st_size);
+    // A small file needs no full chunk (parameter files are a line).
+    buffer_.resize(std::clamp<std::size_t>(size_ + 1, 4096, kReadChunk));
 }
 
 TextReader::~TextReader() {
@@ -153,14 +183,15 @@ void TextReader::readLine(std::string& line) {
 }
 
 std::size_t TextReader::estimatedLineCount() {
-    struct stat st {};
-    if (!fill() || ::fstat(fd_, &st) != 0) return 0;
+    if (!fill()) return 0;
     const std::size_t seen = end_ - pos_;
     const std::size_t lines =
         static_cast<std::size_t>(std::count(buffer_.data() + pos_, buffer_.data() + end_, '\n')) +
         1;
-    const std::size_t size = std::max(static_cast<std::size_t>(st.st_size), seen);
-    return lines * (size / seen) + lines * (size % seen) / seen + 1;
+    const std::size_t size = std::max(size_, seen);
+    const std::size_t estimate = lines * (size / seen) + lines * (size % seen) / seen + 1;
+    // A file of n bytes holds at most n + 1 lines.
+    return std::min(estimate, size + 1);
 }
 
 std::string TextReader::readLine() {
@@ -172,7 +203,7 @@ std::string TextReader::readLine() {
 // ---------------------------------------------------------------- writing
 
 TextWriter::TextWriter(const std::string& path) : file_(path) {
-    buffer_.reserve(kWriteChunk + 4096);
+    // The buffer grows with what is written, up to about one chunk.
 }
 
 TextWriter::~TextWriter() {

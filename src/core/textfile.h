@@ -6,6 +6,8 @@
 //
 // Reading (TextReader):
 //   TextReader in(path);             // throws FileError: "File not found", "I/O error %d"
+//                                    // (only regular files open: a FIFO, a device or a
+//                                    // folder is refused at once)
 //   std::string line;
 //   while (!in.atEnd()) { in.readLine(line); ... }
 // - a line is the text up to the next LF, which is consumed; every CR in it is
@@ -65,13 +67,15 @@ public:
     // The next line, UTF-8, without its line end; an empty text at the end.
     void readLine(std::string& line);
     std::string readLine();
-    // About how many lines the file has, from its size and the first block read.
+    // About how many lines the file has, from its size and the first block
+    // read; never more than the size allows (one line per byte, plus one).
     std::size_t estimatedLineCount();
 
 private:
     bool fill();
 
     int fd_ = -1;
+    std::size_t size_ = 0; // bytes, when opened
     bool ended_ = false;
     std::string buffer_;
     std::size_t pos_ = 0;

@@ -60,6 +60,10 @@ public:
     void setRowCount(int rows);
     // Room for `rows` rows without moving the table (a hint; the row count is unchanged).
     void reserveRows(int rows);
+    // Bytes the table holds allocated (cells and text pool).
+    std::size_t memoryBytes() const;
+    // Bytes one row of `colCount` columns takes, long texts aside.
+    static std::size_t rowBytes(int colCount);
     bool hasFixedHeading() const { return fixedHeading_; }
     // Number of fixed rows: 1 with a fixed heading row, else 0.
     int fixedRows() const { return fixedHeading_ ? 1 : 0; }

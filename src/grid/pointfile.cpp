@@ -5,9 +5,13 @@
 #include "grid/splitfields.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 namespace {
+
+// The most rows a grid takes (its rows are counted in an int).
+constexpr std::size_t kMaxRows = 1u << 30;
 
 void CheckColumns(const std::vector<int>& columns, int colCount, int lowest) {
     for (const int c : columns)
@@ -39,22 +43,28 @@ void WriteGridField(TextWriter& out, const Grid& grid, int col, int row, std::st
     }
 }
 
-void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& reader) {
+void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& reader,
+                   std::size_t memoryLimit) {
     CheckColumns(reader.columns, grid.colCount(), 0);
     // Open and read the first block before the grid is touched: a file that
     // cannot be opened or read changes nothing.
     TextReader in(path);
-    ReadPointLines(in, grid, reader);
+    ReadPointLines(in, grid, reader, memoryLimit);
 }
 
-void ReadPointLines(TextReader& in, Grid& grid, const PointFileReader& reader) {
+void ReadPointLines(TextReader& in, Grid& grid, const PointFileReader& reader,
+                    std::size_t memoryLimit) {
     CheckColumns(reader.columns, grid.colCount(), 0);
-    const std::size_t lines = in.estimatedLineCount();
-    Grid::Batch batch(grid);
-    grid.clearRows(1, grid.rowCount() - 1);
-    grid.setRowCount(2);
-    // One allocation for the whole file instead of a doubling table.
-    grid.reserveRows(static_cast<int>(std::min<std::size_t>(lines + 2, 1u << 30)));
+    // The rows are read into a grid of their own that replaces the old rows
+    // only when the whole file is in, so running out of memory halfway leaves
+    // the grid as it was.
+    Grid rows(grid.colCount(), 2, grid.hasFixedHeading());
+    // One allocation for the whole file instead of a doubling table, within
+    // what the file can hold (a file of line ends has one row per byte) and
+    // half the memory allowed (the estimate is only a hint).
+    const std::size_t rowBytes = Grid::rowBytes(grid.colCount());
+    rows.reserveRows(static_cast<int>(
+        std::min({in.estimatedLineCount() + 2, memoryLimit / 2 / rowBytes, kMaxRows})));
     const int count = static_cast<int>(reader.columns.size());
     std::string line;
     std::vector<std::string_view> fields;
@@ -62,12 +72,17 @@ void ReadPointLines(TextReader& in, Grid& grid, const PointFileReader& reader) {
     while (!in.atEnd()) {
         in.readLine(line);
         SplitFields(line, count, reader.fill, fields);
-        if (row >= grid.rowCount()) grid.setRowCount(row + 1);
+        if (row >= rows.rowCount()) {
+            if (static_cast<std::size_t>(row) >= kMaxRows) throw std::bad_alloc();
+            rows.setRowCount(row + 1);
+        }
         for (int i = 0; i < count; ++i)
-            grid.setCell(reader.columns[i], row, fields[i]);
+            rows.setCell(reader.columns[i], row, fields[i]);
+        if (rows.memoryBytes() > memoryLimit) throw std::bad_alloc();
         ++row;
     }
-    grid.setRow(grid.rowCount() - 1);
+    rows.setRow(rows.rowCount() - 1);
+    grid.swapDataRows(rows);
 }
 
 void WritePointFile(const std::string& path, const Grid& grid, const PointFileWriter& writer) {

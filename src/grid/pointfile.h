@@ -9,12 +9,16 @@
 //   WritePointFile(path, StringGrid2->grid(), kGaussPointWriter);  // "数据另存"
 //
 // Reading: the file is opened first (FileError "File not found" / "I/O error %d"
-// leaves the grid as it was); then every data row is emptied (all columns), the
-// row count becomes 2 and each line, until the end of the file, fills the next
-// row from row 1: SplitFields(line, columns.size(), fill), field i into column
-// columns[i], as it is (no trimming, no number check). The row count follows
-// the last filled row; the last row becomes current. An empty file leaves one
-// empty data row; an empty line gives a row of "" and then the fill.
+// leaves the grid as it was; only regular files open); then every data row is
+// emptied (all columns), the row count becomes 2 and each line, until the end
+// of the file, fills the next row from row 1: SplitFields(line,
+// columns.size(), fill), field i into column columns[i], as it is (no
+// trimming, no number check). The row count follows the last filled row; the
+// last row becomes current. An empty file leaves one empty data row; an empty
+// line gives a row of "" and then the fill. A file whose rows would take more
+// than memoryLimit bytes (by default the memory available when the import
+// starts), or more than 2^30 rows, ends the import with std::bad_alloc ("Out
+// of memory" in the error box) and the grid as it was.
 //
 // Writing: one line per data row 1 .. last: prefix, the texts of `columns`
 // (-1 writes an empty field; trimmed of leading and trailing blanks when
@@ -22,6 +26,7 @@
 // nothing written, the old file kept) when a written cell holds "," (it would
 // read back as extra fields) or a character GBK cannot hold; the message names
 // the row and the column: "第3行第2列含有逗号,无法保存。", and carries the cell.
+#include "core/memory.h"
 #include "grid/grid.h"
 
 #include <string>
@@ -55,12 +60,14 @@ void WriteFileField(TextWriter& out, std::string_view text, const std::string& w
 // grid/cellerror.h), so the window can show the user where it is.
 void WriteGridField(TextWriter& out, const Grid& grid, int col, int row, std::string_view text);
 
-void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& reader);
+void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& reader,
+                   std::size_t memoryLimit = AvailableMemory());
 void WritePointFile(const std::string& path, const Grid& grid, const PointFileWriter& writer);
 
 // The same for files with header lines of their own (the polar survey record):
 // the point lines from where the reader or writer stands to the end.
 class TextReader;
 class TextWriter;
-void ReadPointLines(TextReader& in, Grid& grid, const PointFileReader& reader);
+void ReadPointLines(TextReader& in, Grid& grid, const PointFileReader& reader,
+                    std::size_t memoryLimit = AvailableMemory());
 void WritePointLines(TextWriter& out, const Grid& grid, const PointFileWriter& writer);

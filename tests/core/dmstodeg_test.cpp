@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -75,4 +76,24 @@ TEST(DmsTextToDeg, EqualsDmsToDegOfTheNumberBitForBit) {
                       std::string("'") + bad + "' is not a valid floating point value");
         }
     }
+}
+
+// Every finite d.mmss number has a finite value in degrees, the largest ones
+// included (their 18 digits read back), and the sign of the whole.
+TEST(DmsToDeg, FiniteForEveryFiniteValue) {
+    const long double max = std::numeric_limits<long double>::max();
+    for (const long double x : {max, -max, std::nextafter(max, 0.0L), 1e4000L, -1e19L,
+                                std::numeric_limits<long double>::denorm_min()}) {
+        const long double deg = DmsToDeg(x);
+        EXPECT_TRUE(std::isfinite(deg)) << double(x);
+        EXPECT_EQ(std::signbit(deg), std::signbit(x));
+        if (std::fabs(x) > 1e19L) {
+            EXPECT_EQ(deg, StrToNum(NumToStr(0, x))) << double(x);
+        }
+    }
+    EXPECT_EQ(DmsTextToDeg(NumToStr(0, -max)), DmsToDeg(-max));
+    // A text beyond the range is the conversion error, however it is written.
+    for (const std::string& text : {"0." + std::string(999999, '0') + "1e10000000",
+                                    "1" + std::string(4933, '0'), std::string("-1e4933")})
+        EXPECT_THROW(DmsTextToDeg(text), ConversionError) << text.size();
 }

@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +54,26 @@ TEST(StrToNum, RejectsAnythingElseWithTheConversionError) {
         EXPECT_EQ(ErrorText<ConversionError>([&] { StrToNum(text); }),
                   std::string("'") + text + "' is not a valid floating point value");
     }
+}
+
+// Out of range is out of range whatever the text looks like: long runs of
+// zeros, exponents of any length, and both together (that cancel out only
+// when the exponent is cut short).
+TEST(StrToNum, TextsBeyondTheRangeRaiseTheConversionError) {
+    const std::string zeros(999999, '0');
+    for (const std::string& text : std::vector<std::string>{
+             "0." + zeros + "1e10000000", "1e10000000", "-1e99999999999999999999999", "1e4933",
+             "1.2e4932", "1" + std::string(4933, '0'), "0." + zeros + "1e1004934",
+             "1" + zeros + "e-995000"}) {
+        EXPECT_THROW(StrToNum(text), ConversionError)
+            << text.substr(0, 20) << "... " << text.size();
+    }
+    // Within the range they still read, however long.
+    EXPECT_EQ(StrToNum("0." + zeros + "1e1000000"), 1);
+    EXPECT_EQ(StrToNum("0." + zeros + "1e999999"), 0.1L);
+    EXPECT_EQ(StrToNum("1e-99999999999999999999"), 0); // underflow reads as strtold does
+    EXPECT_EQ(StrToNum("1.18973149535723176e4932"),
+              std::strtold("1.18973149535723176e4932", nullptr));
 }
 
 TEST(StrToNum, StrictFormsRejectEmptyText) {
@@ -150,6 +171,23 @@ TEST(NumToStr, RoundsAtEighteenDigitsThenHalvesAwayFromZero) {
         EXPECT_EQ(NumToStr(c.decimals, c.x), c.text) << c.decimals << ' ' << double(c.x);
     EXPECT_EQ(NumToStr(3, std::numeric_limits<long double>::quiet_NaN()), "NAN");
     EXPECT_EQ(NumToStr(3, -std::numeric_limits<long double>::infinity()), "-INF");
+}
+
+// The text of every finite value reads back as a finite value, the largest
+// included: 18 digits to nearest would give 1.18973149535723177e4932.
+TEST(NumToStr, TextsOfTheLargestValuesReadBack) {
+    const long double max = std::numeric_limits<long double>::max();
+    for (const long double x : {max, -max, std::nextafter(max, 0.0L), 1.189731495357231765e4932L}) {
+        const std::string text = NumToStr(2, x);
+        EXPECT_EQ(text.substr(0, 18 + (x < 0)),
+                  std::string(x < 0 ? "-" : "") + "118973149535723176");
+        EXPECT_EQ(text.size(), 4933 + (x < 0) + 3u);
+        long double back = 0;
+        ASSERT_TRUE(TryParseNumber(text, back)) << text.substr(0, 25);
+        EXPECT_LT(std::fabs(back - x) / std::fabs(x), 1e-17L);
+        EXPECT_EQ(FormatGeneral(x), std::string(x < 0 ? "-" : "") + "1.18973149535723E4932");
+    }
+    EXPECT_EQ(NumToStr(0, 1.189731495357231e4932L).substr(0, 18), "118973149535723100");
 }
 
 // The 18 significant digits are those of printf, over the whole range.

@@ -104,13 +104,39 @@ TEST(TextReader, OpenErrors) {
     } catch (const FileError& e) {
         EXPECT_STREQ(e.what(), "File not found");
     }
-    TextReader folder(dir.path("")); // a folder opens, but reading it fails
-    try {
-        folder.atEnd();
-        FAIL();
-    } catch (const FileError& e) {
-        EXPECT_STREQ(e.what(), "I/O error 21");
+}
+
+// Only files on disk are read: a FIFO would block the open (and a read) for
+// ever, /dev/zero never ends. They are refused at once, as a folder is.
+TEST(TextReader, OnlyRegularFilesOpen) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.path("fifo").c_str(), 0600), 0);
+    for (const auto& [path, error] :
+         {std::pair{dir.path(""), "I/O error 21"}, std::pair{dir.path("fifo"), "I/O error 6"},
+          std::pair{std::string("/dev/zero"), "I/O error 6"},
+          std::pair{std::string("/dev/null"), "I/O error 6"}}) {
+        try {
+            TextReader in(path);
+            ADD_FAILURE() << path;
+        } catch (const FileError& e) {
+            EXPECT_STREQ(e.what(), error) << path;
+        }
     }
+}
+
+// Bad bytes cost no more than good ones: a long line of them decodes to one
+// U+FFFD each, in order, among the characters that are valid.
+TEST(TextReader, LongLinesOfBadBytes) {
+    TempDir dir;
+    std::string bytes, expected;
+    for (int i = 0; i < 100000; ++i) {
+        bytes += i % 1000 == 0 ? "\xB5\xE3" : "\x81 ";
+        expected += i % 1000 == 0 ? "点" : kFffd + " ";
+    }
+    WriteBytes(dir.path("f.txt"), bytes + "\xFF\r\nA\x81");
+    EXPECT_EQ(ReadAllLines(dir.path("f.txt")),
+              (std::vector<std::string>{expected + kFffd, "A" + kFffd}));
+    EXPECT_EQ(DecodeGbk(bytes), expected);
 }
 
 TEST(TextWriter, WritesGbkWithCrLf) {

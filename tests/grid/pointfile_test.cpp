@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -95,6 +97,40 @@ TEST_F(PointFileTest, UnopenableFileLeavesTheGridAsItWas) {
         EXPECT_EQ(DataRows(g), (Rows{{"A", "1", "2"}, {"B", "3", "4"}}));
         EXPECT_EQ(g.row(), 1);
     }
+}
+
+// A FIFO or a device is no point file: refused before the grid is touched
+// (a FIFO would block the window, /dev/zero fill the memory).
+TEST_F(PointFileTest, SpecialFilesAreRefusedAndTheGridKept) {
+    Grid g = GridWith({{"A", "1", "2"}, {"B", "3", "4"}}, 3);
+    ASSERT_EQ(::mkfifo(dir.path("fifo").c_str(), 0600), 0);
+    for (const std::string& path : {dir.path("fifo"), std::string("/dev/zero")}) {
+        try {
+            ReadPointFile(path, g, kGaussPointReader);
+            ADD_FAILURE() << path;
+        } catch (const FileError& e) {
+            EXPECT_STREQ(e.what(), "I/O error 6");
+        }
+        EXPECT_EQ(DataRows(g), (Rows{{"A", "1", "2"}, {"B", "3", "4"}}));
+    }
+}
+
+// A file that needs more memory than there is ends the import with
+// "Out of memory" and leaves every row as it was, not half an import.
+TEST_F(PointFileTest, RunningOutOfMemoryLeavesTheGridAsItWas) {
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i)
+        bytes += "P" + std::to_string(i) + ",3497000.123,38500000.456\r\n";
+    WriteBytes(file, bytes);
+    Grid g = GridWith({{"A", "1", "2"}, {"B", "3", "4"}}, 3);
+    g.setRow(1);
+    EXPECT_THROW(ReadPointFile(file, g, kGaussPointReader, 64 * 1024), std::bad_alloc);
+    EXPECT_EQ(DataRows(g), (Rows{{"A", "1", "2"}, {"B", "3", "4"}}));
+    EXPECT_EQ(g.row(), 1);
+    ReadPointFile(file, g, kGaussPointReader, 1024 * 1024);
+    EXPECT_EQ(g.rowCount(), 5001);
+    EXPECT_EQ(g.cell(0, 5000), "P4999");
+    EXPECT_EQ(g.cell(0, 0), "点号");
 }
 
 TEST_F(PointFileTest, ChineseNamesAreGbkWithCrLfAndReadBack) {

@@ -17,6 +17,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <sys/stat.h>
+
 namespace {
 
 StringGridSpec InputSpec() {
@@ -98,6 +100,13 @@ TEST_F(GridPanelTest, ImportThroughTheOpenDialog) {
     input.importButton->click();
     EXPECT_EQ(dialogs().lastText(), "File not found");
     EXPECT_EQ(input.grid->cell(0, 1), "keep"); // the grid is only emptied once the file is open
+
+    // A FIFO chosen in the dialog would block the window in its open.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tempPath("fifo")).constData(), 0600), 0);
+    dialogs().fileAnswers.push_back(tempPath("fifo"));
+    input.importButton->click();
+    EXPECT_EQ(dialogs().lastText(), "I/O error 6");
+    EXPECT_EQ(input.grid->cell(0, 1), "keep");
 
     WriteFileBytes(tempPath("p.txt"), "P1,33.3026,116.1530\r\n\xB5\xE3,33.31\r\n");
     dialogs().fileAnswers.push_back(tempPath("p.txt"));

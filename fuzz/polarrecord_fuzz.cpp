@@ -1,0 +1,30 @@
+// The field record of the polar survey window: three header lines and the
+// data rows. Any bytes give the header texts and the rows, read to the end.
+#include "fuzz_support.h"
+#include "tools/polarrecordfile.h"
+
+#include <new>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static FuzzFile file;
+    Grid rows(PolarColumn::Count);
+    rows.setCell(0, 0, "H");
+    PolarSurveyRecord record;
+    try {
+        record = ReadPolarSurveyRecordFile(file.hold(data, size), rows);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    FUZZ_CHECK(rows.cell(0, 0) == "H" && rows.rowCount() >= 2);
+    for (const std::string& mode : record.modes)
+        FUZZ_CHECK(IsValidUtf8(mode) && mode.find_first_of(",\r\n") == std::string::npos);
+    for (const std::string* text :
+         {&record.station.backsightX, &record.station.backsightY, &record.station.backsightBearing,
+          &record.station.stationX, &record.station.stationY, &record.station.stationH,
+          &record.station.instrumentHeight})
+        FUZZ_CHECK(IsValidUtf8(*text) && text->find_first_of(",\r\n") == std::string::npos);
+    for (int r = 1; r < rows.rowCount(); ++r)
+        for (int c = 0; c < rows.colCount(); ++c)
+            FUZZ_CHECK(IsValidUtf8(rows.cell(c, r)));
+    return 0;
+}
