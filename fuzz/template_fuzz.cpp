@@ -1,0 +1,64 @@
+// The report templates as the report reads them: the package, the main
+// text's XML, the first table grown for every kind's shape, cells written, the
+// placeholders replaced and the document written and read back. The first
+// byte chooses whether the rest is the whole package (a zip) or the main
+// text's XML inside a sound package, where the table code is reached. Any
+// bytes give a document or an OfficeFormatError (a TemplateError naming the
+// file), never a crash, a hang or a leak.
+#include "adjustment/reportmaps.h"
+#include "office/docx.h"
+#include "office/reporttable.h"
+#include "fuzz_support.h"
+
+namespace {
+
+OfficePackage Wrap(std::string_view documentXml) {
+    OfficePackage pkg;
+    pkg.setPart("[Content_Types].xml",
+                "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+                "vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml\"/></Types>");
+    pkg.setPart("_rels/.rels",
+                "<Relationships><Relationship Type=\"http://schemas.openxmlformats.org/"
+                "officeDocument/2006/relationships/officeDocument\" Target=\"word/document.xml\"/>"
+                "</Relationships>");
+    pkg.setPart("word/document.xml", std::string(documentXml));
+    return pkg;
+}
+
+void Use(const std::string& bytes) {
+    for (const ReportMap& map : ReportMaps()) {
+        WordDocument doc = WordDocument::fromBytes(bytes, "fuzz.dotx");
+        const pugi::xml_node first = doc.firstTable();
+        if (!first) return;
+        try {
+            ReportTable table(first, ReportShape(*map.kind));
+            table.build(3);
+            table.setText(table.upperRow(2), 1, "P2\tx");
+            table.setText(table.lowerRow(1), map.kind->report.betweenFirst, "1.000");
+            table.setSummary("Fx=1mm");
+        } catch (const OfficeFormatError&) {
+            continue;
+        }
+        WordReplaceAll(doc, "[工程名称]", "名称 & <x>");
+        WordReplaceAll(doc, "[日期]", "");
+        const std::string saved = doc.toBytes();
+        const WordDocument back = WordDocument::fromBytes(saved, "saved.docx");
+        FUZZ_CHECK(back.firstTable());
+        FUZZ_CHECK(back.package().contentType("word/document.xml").find("template") ==
+                   std::string::npos);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0 || size > (1 << 20)) return 0;
+    const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+    try {
+        Use(data[0] & 1 ? Wrap(rest).toBytes() : std::string(rest));
+    } catch (const OfficeFormatError& e) {
+        FUZZ_CHECK(std::string_view(e.what()).find("fuzz.dotx") != std::string_view::npos);
+    }
+    return 0;
+}
