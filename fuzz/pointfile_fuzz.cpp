@@ -2,10 +2,16 @@
 // any bytes read to the end without a crash or a hang; the heading row stays,
 // one row per line, every cell well-formed UTF-8 without a line end; a grid
 // that saves reads back cell for cell.
+#include "conversion/compensation.h"
+#include "conversion/gauss.h"
 #include "conversion/parameterfiles.h"
+#include "conversion/planesimilarity.h"
+#include "conversion/sevenparameters.h"
+#include "conversion/twopoint.h"
 #include "core/textfile.h"
 #include "fuzz_support.h"
 #include "grid/pointfile.h"
+#include "tools/powerline.h"
 
 #include <algorithm>
 #include <filesystem>
