@@ -4,11 +4,12 @@
 set -euo pipefail
 kind="${1:-run}"
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
-          qt6-qpa-plugins fonts-wqy-zenhei xdg-utils)
+          qt6-qpa-plugins fonts-wqy-zenhei xdg-utils libzip-dev libpugixml-dev)
 # clang with libFuzzer and its sanitizer runtimes; the tests run the fuzz targets too (.ci/run).
 fuzz_packages=(clang libclang-rt-dev)
 case "$kind" in
-  test)  packages+=(libgtest-dev libgeographiclib-dev "${fuzz_packages[@]}") ;;
+  test)  packages+=(libgtest-dev libgeographiclib-dev libreoffice-writer-nogui poppler-utils
+                    "${fuzz_packages[@]}") ;;
   fuzz)  packages+=("${fuzz_packages[@]}") ;;
   bench) packages+=(libbenchmark-dev libproj-dev proj-bin) ;;
 esac
