@@ -66,8 +66,13 @@ UnencodableTextError::UnencodableTextError(long long line)
       line_(line) {}
 
 std::string DecodeGbk(std::string_view bytes) {
+    return DecodeCharset(bytes, "GBK");
+}
+
+std::string DecodeCharset(std::string_view bytes, const char* charset) {
     if (IsAscii(bytes)) return std::string(bytes);
-    iconv_t cd = OpenConverter("UTF-8", "GBK");
+    iconv_t cd = iconv_open("UTF-8", charset);
+    if (cd == reinterpret_cast<iconv_t>(-1)) cd = OpenConverter("UTF-8", "GBK");
     std::string out;
     Convert(cd, bytes, out, true);
     iconv_close(cd);
@@ -220,6 +225,11 @@ void TextWriter::write(std::string_view text) {
             throw UnencodableTextError(line_);
         }
     }
+    if (buffer_.size() >= kWriteChunk) flush();
+}
+
+void TextWriter::writeBytes(std::string_view bytes) {
+    buffer_.append(bytes);
     if (buffer_.size() >= kWriteChunk) flush();
 }
 
