@@ -20,6 +20,12 @@
 // - The output grid's listener hears one reset for the whole run (Grid::Batch),
 //   also when an error ends it, so a view refreshes once.
 // - Nothing is allocated per row beyond what the cell texts need.
+//
+// A grid that holds its inputs and its results side by side (the polar survey
+// grid) passes itself twice with a RowColumns layout: inputs from column
+// firstInput, results from column firstOutput, no name copied. A conversion
+// that takes the row as a second argument is told which grid row it converts
+// (for an error that names it).
 #include "core/fpguard.h"
 #include "core/numbers.h"
 #include "grid/grid.h"
@@ -27,6 +33,7 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <type_traits>
 
 // Reads a number from a cell text.
 using CellReader = long double (*)(std::string_view);
@@ -37,21 +44,34 @@ template <std::size_t In> constexpr std::array<CellReader, In> NumberCells() {
     return readers;
 }
 
+// Where a row's inputs and results lie.
+struct RowColumns {
+    int firstInput = 1;   // input value i is read from column firstInput + i
+    int firstOutput = 1;  // result i is written to column firstOutput + i
+    bool copyName = true; // output column 0 := input column 0
+};
+
 template <std::size_t In, std::size_t Out, typename Convert>
 void ComputeRows(const Grid& input, Grid& output, const std::array<int, Out>& decimals,
-                 Convert&& convert, const std::array<CellReader, In>& readers = NumberCells<In>()) {
+                 Convert&& convert, const std::array<CellReader, In>& readers = NumberCells<In>(),
+                 const RowColumns& columns = {}) {
     static_assert(In >= 1 && Out >= 1);
     Grid::Batch batch(output);
     output.setRowCount(input.rowCount());
     std::array<long double, In> values{};
     for (int row = 1; row < input.rowCount(); ++row) {
         for (std::size_t i = 0; i < In; ++i)
-            values[i] = readers[i](input.cell(static_cast<int>(i) + 1, row));
+            values[i] = readers[i](input.cell(columns.firstInput + static_cast<int>(i), row));
         FpGuard guard;
-        const std::array<long double, Out> results = convert(values);
+        std::array<long double, Out> results;
+        if constexpr (std::is_invocable_v<Convert&, const std::array<long double, In>&, int>)
+            results = convert(values, row);
+        else
+            results = convert(values);
         guard.check();
-        output.setCell(0, row, input.cell(0, row));
+        if (columns.copyName) output.setCell(0, row, input.cell(0, row));
         for (std::size_t i = 0; i < Out; ++i)
-            output.setCell(static_cast<int>(i) + 1, row, NumToStr(decimals[i], results[i]));
+            output.setCell(columns.firstOutput + static_cast<int>(i), row,
+                           NumToStr(decimals[i], results[i]));
     }
 }

@@ -168,6 +168,31 @@ void Grid::setRow(int row) {
     if (!quiet()) listener_->currentRowChanged(current_);
 }
 
+void Grid::swapDataRows(Grid& other) {
+    if (other.cols_ != cols_ || other.fixedHeading_ != fixedHeading_)
+        throw std::invalid_argument("Grid::swapDataRows: the grids differ in shape");
+    if (&other == this) return;
+    Batch mine(*this);
+    Batch theirs(other);
+    std::vector<std::string> headings(static_cast<std::size_t>(cols_));
+    std::vector<std::string> otherHeadings(static_cast<std::size_t>(cols_));
+    for (int c = 0; c < cols_; ++c) {
+        headings[static_cast<std::size_t>(c)] = cell(c, 0);
+        otherHeadings[static_cast<std::size_t>(c)] = other.cell(c, 0);
+    }
+    std::swap(rows_, other.rows_);
+    std::swap(current_, other.current_);
+    cells_.swap(other.cells_);
+    pool_.swap(other.pool_);
+    std::swap(poolGarbage_, other.poolGarbage_);
+    for (int c = 0; c < cols_; ++c) {
+        setCell(c, 0, headings[static_cast<std::size_t>(c)]);
+        other.setCell(c, 0, otherHeadings[static_cast<std::size_t>(c)]);
+    }
+    clampCurrent();
+    other.clampCurrent();
+}
+
 void Grid::clampCurrent() {
     setRow(current_);
 }

@@ -77,6 +77,13 @@ public:
     int row() const { return current_; }
     void setRow(int row);
 
+    // Exchanges every row but the heading row (texts, row count, current row)
+    // with `other`, which has as many columns; each grid keeps its own heading
+    // row and listener, and the listener hears one reset. Constant time apart
+    // from the heading row: a file read whole into a spare grid replaces the
+    // shown rows only once it has been read.
+    void swapDataRows(Grid& other);
+
     void setListener(GridListener* listener) { listener_ = listener; }
 
     class Batch {

@@ -8,19 +8,6 @@
 
 namespace {
 
-std::string CellMessage(int row, int col, const char* what) {
-    return "第" + std::to_string(row) + "行第" + std::to_string(col + 1) + "列" + what +
-           ",无法保存。";
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
 void CheckColumns(const std::vector<int>& columns, int colCount, int lowest) {
     for (const int c : columns)
         if (c < lowest || c >= colCount)
@@ -29,11 +16,30 @@ void CheckColumns(const std::vector<int>& columns, int colCount, int lowest) {
 
 } // namespace
 
+std::string CellPlace(int row, int col) {
+    return "第" + std::to_string(row) + "行第" + std::to_string(col + 1) + "列";
+}
+
+void WriteFileField(TextWriter& out, std::string_view text, const std::string& where) {
+    if (text.find(',') != std::string_view::npos)
+        throw SaveRefusedError(where + "含有逗号,无法保存。");
+    try {
+        out.write(text);
+    } catch (const UnencodableTextError&) {
+        throw SaveRefusedError(where + "含有GBK编码以外的字符,无法保存。");
+    }
+}
+
 void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& reader) {
     CheckColumns(reader.columns, grid.colCount(), 0);
     // Open and read the first block before the grid is touched: a file that
     // cannot be opened or read changes nothing.
     TextReader in(path);
+    ReadPointLines(in, grid, reader);
+}
+
+void ReadPointLines(TextReader& in, Grid& grid, const PointFileReader& reader) {
+    CheckColumns(reader.columns, grid.colCount(), 0);
     const std::size_t lines = in.estimatedLineCount();
     Grid::Batch batch(grid);
     grid.clearRows(1, grid.rowCount() - 1);
@@ -58,6 +64,12 @@ void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& r
 void WritePointFile(const std::string& path, const Grid& grid, const PointFileWriter& writer) {
     CheckColumns(writer.columns, grid.colCount(), -1);
     TextWriter out(path);
+    WritePointLines(out, grid, writer);
+    out.commit();
+}
+
+void WritePointLines(TextWriter& out, const Grid& grid, const PointFileWriter& writer) {
+    CheckColumns(writer.columns, grid.colCount(), -1);
     for (int row = 1; row < grid.rowCount(); ++row) {
         out.write(writer.prefix);
         bool first = true;
@@ -67,16 +79,9 @@ void WritePointFile(const std::string& path, const Grid& grid, const PointFileWr
             if (col < 0) continue;
             std::string_view text = grid.cell(col, row);
             if (writer.trimCells) text = TrimBlanks(text);
-            if (text.find(',') != std::string_view::npos)
-                throw SaveRefusedError(CellMessage(row, col, "含有逗号"));
-            try {
-                out.write(text);
-            } catch (const UnencodableTextError&) {
-                throw SaveRefusedError(CellMessage(row, col, "含有GBK编码以外的字符"));
-            }
+            WriteFileField(out, text, CellPlace(row, col));
         }
         out.write(writer.suffix);
         out.endLine();
     }
-    out.commit();
 }

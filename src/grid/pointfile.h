@@ -24,6 +24,7 @@
 #include "grid/grid.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct PointFileReader {
@@ -42,8 +43,24 @@ struct PointFileWriter {
     const char* suffix = "";
 };
 
+class TextWriter;
+
+// "第3行第2列": a cell as the save refusals name it (row, 0-based column).
+std::string CellPlace(int row, int col);
+// Appends one field to the line being written. Refuses the save
+// (SaveRefusedError) when the text holds "," or a character GBK cannot hold:
+// "<where>含有逗号,无法保存。", "<where>含有GBK编码以外的字符,无法保存。".
+void WriteFileField(TextWriter& out, std::string_view text, const std::string& where);
+
 void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& reader);
 void WritePointFile(const std::string& path, const Grid& grid, const PointFileWriter& writer);
+
+// The same for files with header lines of their own (the polar survey record):
+// the point lines from where the reader or writer stands to the end.
+class TextReader;
+class TextWriter;
+void ReadPointLines(TextReader& in, Grid& grid, const PointFileReader& reader);
+void WritePointLines(TextWriter& out, const Grid& grid, const PointFileWriter& writer);
 
 // Readers.
 inline const PointFileReader kGaussPointReader{.windows =

@@ -21,3 +21,11 @@ std::vector<std::string> SplitFields(std::string_view line, int count, std::stri
     SplitFields(line, count, fill, views);
     return {views.begin(), views.end()};
 }
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.remove_suffix(1);
+    return s;
+}

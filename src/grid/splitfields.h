@@ -15,3 +15,6 @@ void SplitFields(std::string_view line, int count, std::string_view fill,
                  std::vector<std::string_view>& fields);
 
 std::vector<std::string> SplitFields(std::string_view line, int count, std::string_view fill);
+
+// The text without leading and trailing blanks (every character up to and including ' ').
+std::string_view TrimBlanks(std::string_view s);

@@ -104,3 +104,30 @@ TEST(ComputeRows, NoNanOrInfinityReachesACell) {
     EXPECT_THROW((ComputeRows<2, 2>(input, output, {3, 3}, overflow)), ArithmeticError);
     EXPECT_EQ(Row(output, 1), (std::vector<std::string>{"", "", ""}));
 }
+
+TEST(ComputeRows, OneGridWithInputsAndResultsSideBySideIsToldTheRow) {
+    // Columns: name, x, y, then the two results.
+    Grid grid(5, 3);
+    const char* rows[][3] = {{"A", "3", "4"}, {"B", "1", "0"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            grid.setCell(c, r + 1, rows[r][c]);
+    std::vector<int> seen;
+    const auto convert = [&seen](const Pair& v, int row) {
+        seen.push_back(row);
+        return kHalveAndInvert(v);
+    };
+    try {
+        ComputeRows<2, 2>(grid, grid, {1, 3}, convert, NumberCells<2>(),
+                          {.firstInput = 1, .firstOutput = 3, .copyName = false});
+        ADD_FAILURE() << "the second row divides by zero";
+    } catch (const ArithmeticError&) {
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+    EXPECT_EQ(grid.rowCount(), 3);
+    const std::vector<std::string> first = {
+        std::string(grid.cell(0, 1)), std::string(grid.cell(3, 1)), std::string(grid.cell(4, 1))};
+    EXPECT_EQ(first, (std::vector<std::string>{"A", "1.5", "0.250"}));
+    EXPECT_EQ(grid.cell(3, 2), "");
+    EXPECT_EQ(grid.cell(1, 2), "1"); // inputs are left as typed
+}

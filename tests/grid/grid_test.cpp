@@ -169,3 +169,29 @@ TEST(Grid, CopyHasTheTextsButNoListener) {
     EXPECT_TRUE(rec.events.empty());
     EXPECT_EQ(g.cell(1, 1), "");
 }
+
+TEST(Grid, SwapDataRowsKeepsEachHeadingRowAndListener) {
+    Grid shown(2, 2);
+    shown.setCell(0, 0, "点号");
+    shown.setCell(1, 0, kLong);
+    shown.setCell(0, 1, "old");
+    Grid spare(2, 4);
+    spare.setCell(0, 0, "spare heading");
+    for (int r = 1; r < 4; ++r)
+        spare.setCell(1, r, kLong + std::to_string(r));
+    spare.setRow(3);
+    Recorder recorder;
+    shown.setListener(&recorder);
+    shown.swapDataRows(spare);
+    shown.setListener(nullptr);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"reset?", "reset"}));
+    EXPECT_EQ(Column(shown, 0), (std::vector<std::string>{"点号", "", "", ""}));
+    EXPECT_EQ(Column(shown, 1),
+              (std::vector<std::string>{kLong, kLong + "1", kLong + "2", kLong + "3"}));
+    EXPECT_EQ(shown.row(), 3);
+    EXPECT_EQ(Column(spare, 0), (std::vector<std::string>{"spare heading", "old"}));
+    EXPECT_EQ(spare.row(), 1);
+
+    Grid narrow(1);
+    EXPECT_THROW(shown.swapDataRows(narrow), std::invalid_argument);
+}

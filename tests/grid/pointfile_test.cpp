@@ -2,6 +2,7 @@
 
 #include "core/textfile.h"
 
+#include "../support/grid_rows.h"
 #include "../support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -9,19 +10,6 @@
 #include <vector>
 
 namespace {
-
-using Rows = std::vector<std::vector<std::string>>;
-
-// The data rows of the grid, every column.
-Rows DataRows(const Grid& g) {
-    Rows rows;
-    for (int r = 1; r < g.rowCount(); ++r) {
-        rows.emplace_back();
-        for (int c = 0; c < g.colCount(); ++c)
-            rows.back().emplace_back(g.cell(c, r));
-    }
-    return rows;
-}
 
 Grid GridWith(const Rows& rows, int cols) {
     Grid g(cols, static_cast<int>(rows.size()) + 1);
