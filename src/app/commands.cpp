@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include "adjustment/forms/adjustmentform.h"
 #include "app/mainwindow.h"
 #include "conversion/forms/betweenellipsoid.h"
 #include "conversion/forms/compensationform.h"
@@ -31,16 +32,16 @@ std::vector<MainCommand> MainCommands() {
     {Feature,    "PMZH1",   "二公共点简易转换",   &M::PMZH1Click,    1, "ToolButton16",  "二公共点简易转换",  nullptr,              "二",  OpenWindow<TFormPMZH>},
     {Feature,    "PMZH2",   "多公共点相似变换",   &M::PMZH2Click,    1, "ToolButton17",  "多公共点相似变换",  nullptr,              "多",  OpenWindow<TFormPMZH2>},
     {Menu,       "DXJS",    "平差计算",           nullptr,           0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
-    {Feature,    "BJFH",    "附合导线",           &M::BJFHClick,     2, "ToolButton1",   "附合导线",          nullptr,              "附",  nullptr},
-    {Feature,    "DBFH",    "单边附合导线",       &M::DBFHClick,     2, "ToolButton3",   "单边附合导线",      nullptr,              "单",  nullptr},
-    {Feature,    "WDX",     "无定向导线",         &M::WDXClick,      2, "ToolButton4",   "无定向导线",        nullptr,              "无",  nullptr},
-    {Feature,    "ZDX",     "支导线",             &M::ZDXClick,      2, "ToolButton5",   "支导线",            nullptr,              "支",  nullptr},
+    {Feature,    "BJFH",    "附合导线",           &M::BJFHClick,     2, "ToolButton1",   "附合导线",          nullptr,              "附",  OpenWindow<TFormBJFH>},
+    {Feature,    "DBFH",    "单边附合导线",       &M::DBFHClick,     2, "ToolButton3",   "单边附合导线",      nullptr,              "单",  OpenWindow<TFormDBFH>},
+    {Feature,    "WDX",     "无定向导线",         &M::WDXClick,      2, "ToolButton4",   "无定向导线",        nullptr,              "无",  OpenWindow<TFormWDX>},
+    {Feature,    "ZDX",     "支导线",             &M::ZDXClick,      2, "ToolButton5",   "支导线",            nullptr,              "支",  OpenWindow<TFormZDX>},
     {Separator,  nullptr,   nullptr,              nullptr,           0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
-    {Feature,    "ZBFH",    "坐标附合导线",       &M::ZBFHClick,     2, "ToolButton2",   "坐标附合导线",      nullptr,              "ZF",  nullptr},
-    {Feature,    "N3",      "坐标单边附合导线",   &M::N3Click,       2, "ToolButton18",  "坐标单边附合导线",  &M::ToolButton18Click, "ZD", nullptr},
-    {Feature,    "N4",      "坐标无定向导线",     &M::N4Click,       2, "ToolButton19",  "坐标无定向导线",    &M::ToolButton19Click, "ZW", nullptr},
+    {Feature,    "ZBFH",    "坐标附合导线",       &M::ZBFHClick,     2, "ToolButton2",   "坐标附合导线",      nullptr,              "ZF",  OpenWindow<TFormZBFH>},
+    {Feature,    "N3",      "坐标单边附合导线",   &M::N3Click,       2, "ToolButton18",  "坐标单边附合导线",  &M::ToolButton18Click, "ZD", OpenWindow<TFormZBFH1>},
+    {Feature,    "N4",      "坐标无定向导线",     &M::N4Click,       2, "ToolButton19",  "坐标无定向导线",    &M::ToolButton19Click, "ZW", OpenWindow<TFormZBwdx>},
     {Separator,  nullptr,   nullptr,              nullptr,           0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
-    {Feature,    "N10",     "附合高程路线",       &M::FHGcClick,     2, "ToolButton6",   "高程路线",          nullptr,              "高",  nullptr},
+    {Feature,    "N10",     "附合高程路线",       &M::FHGcClick,     2, "ToolButton6",   "高程路线",          nullptr,              "高",  OpenWindow<TFormGCFH>},
     {Menu,       "Tools",   "工具",               nullptr,           0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
     {Feature,    "zbZSF",   "坐标正反算",         &M::zbZSFClick,    3, "ToolButton10",  "坐标正反算",        nullptr,              "算",  nullptr},
     {Feature,    "jzbCLJS", "极坐标测量计算",     &M::jzbCLJSClick,  3, "ToolButton11",  "极坐标测量计算",    nullptr,              "极",  nullptr},

@@ -1,5 +1,7 @@
 #include "ui/featurewindow.h"
 
+#include "ui/controls.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSize>
@@ -29,10 +31,9 @@ void SetUpFixedWindow(QWidget* window, const QString& caption, const QSize& clie
 }
 
 namespace {
-QSplitter* Split(Qt::Orientation orientation, QWidget* first, QWidget* second, int total,
-                 int secondSize) {
-    auto* splitter = new QSplitter(orientation);
-    splitter->setChildrenCollapsible(false);
+QSplitter* Split(const char* name, Qt::Orientation orientation, QWidget* first, QWidget* second,
+                 int total, int secondSize) {
+    QSplitter* splitter = NewSplitter(nullptr, name, orientation);
     splitter->addWidget(first);
     splitter->addWidget(second);
     if (secondSize > 0) {
@@ -48,9 +49,9 @@ BandSplitters SplitIntoBands(QWidget* topLeft, QWidget* topRight, QWidget* botto
                              QWidget* bottomRight, int windowWidth, int windowHeight, int topHeight,
                              int topRightWidth) {
     BandSplitters bands{};
-    bands.top = Split(Qt::Horizontal, topLeft, topRight, windowWidth, topRightWidth);
-    bands.bottom = Split(Qt::Horizontal, bottomLeft, bottomRight, windowWidth, 0);
-    bands.outer = Split(Qt::Vertical, bands.top, bands.bottom, windowHeight, 0);
+    bands.top = Split("Splitter2", Qt::Horizontal, topLeft, topRight, windowWidth, topRightWidth);
+    bands.bottom = Split("Splitter3", Qt::Horizontal, bottomLeft, bottomRight, windowWidth, 0);
+    bands.outer = Split("Splitter1", Qt::Vertical, bands.top, bands.bottom, windowHeight, 0);
     bands.outer->setStretchFactor(0, 0);
     bands.outer->setStretchFactor(1, 1);
     bands.outer->setSizes({topHeight, windowHeight - topHeight});

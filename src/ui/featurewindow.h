@@ -22,7 +22,9 @@ void SetUpFixedWindow(QWidget* window, const QString& caption, const QSize& clie
 // and a right part behind a splitter of its own. The top band starts
 // `topHeight` high and keeps its height when the window grows; its right part
 // starts `topRightWidth` wide and keeps its width (0: the parts share the
-// width by their size hints). The window puts `outer` into its layout.
+// width by their size hints). The window puts `outer` into its layout. The
+// splitters are named as the designer has them: outer "Splitter1", top
+// "Splitter2", bottom "Splitter3".
 struct BandSplitters {
     QSplitter* outer;
     QSplitter* top;

@@ -1,5 +1,6 @@
 #include "ui/gridpanel.h"
 
+#include "ui/controls.h"
 #include "ui/errorwrapper.h"
 #include "ui/filedialogs.h"
 
@@ -14,10 +15,10 @@
 
 // ---------------------------------------------------------------- GridPanel
 
-GridPanel::GridPanel(const QString& title, const StringGridSpec& gridSpec, QWidget* parent)
-    : QGroupBox(title, parent), grid(new StringGrid(gridSpec, this)), toolBar(new QToolBar(this)) {
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    toolBar->setMovable(false);
+GridPanel::GridPanel(const QString& title, const StringGridSpec& gridSpec,
+                     const QString& toolBarName, QWidget* parent)
+    : QGroupBox(title, parent), grid(new StringGrid(gridSpec, this)),
+      toolBar(NewToolBar(this, toolBarName)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(0);
@@ -25,19 +26,9 @@ GridPanel::GridPanel(const QString& title, const StringGridSpec& gridSpec, QWidg
     layout->addWidget(toolBar);
 }
 
-QToolButton* AddCaptionButton(QToolBar* bar, const QString& name, const QString& caption) {
-    auto* button = new QToolButton(bar);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(true);
-    bar->addWidget(button);
-    return button;
-}
-
 QToolButton* GridPanel::addButton(const QString& name, const QString& caption,
                                   std::function<void()> handler) {
-    QToolButton* button = AddCaptionButton(toolBar, name, caption);
+    QToolButton* button = NewToolButton(toolBar, name, caption);
     handlers_.insert(button, std::move(handler));
     connect(button, &QToolButton::clicked, this, [this, button] {
         const std::function<void()> handler = handlers_.value(button);
@@ -54,7 +45,8 @@ void GridPanel::setHandler(QToolButton* button, std::function<void()> handler) {
 
 PointGridPanel::PointGridPanel(const QString& title, const StringGridSpec& gridSpec,
                                RowToolbar toolbar, QWidget* parent)
-    : GridPanel(title, gridSpec, parent), toolbar_(std::move(toolbar)) {
+    : GridPanel(title, gridSpec, QString::fromUtf8(toolbar.toolBar), parent),
+      toolbar_(std::move(toolbar)) {
     const RowCommandCaptions& captions = toolbar_.rows.captions;
     struct Command {
         const char* caption;
@@ -77,6 +69,22 @@ PointGridPanel::PointGridPanel(const QString& title, const StringGridSpec& gridS
             addButton(QStringLiteral("ToolButton%1").arg(toolbar_.firstButton + i),
                       QString::fromUtf8(c.caption), [this, handler] { (this->*handler)(); });
     }
+}
+
+void GridPanel::adoptFrame(const QString& boxName, StringGrid*& gridMember,
+                           QToolBar*& toolBarMember) {
+    setObjectName(boxName);
+    gridMember = grid;
+    toolBarMember = toolBar;
+}
+
+void PointGridPanel::adopt(const QString& boxName, const Members& members) {
+    adoptFrame(boxName, members.grid, members.toolBar);
+    members.append = appendButton;
+    members.insert = insertButton;
+    members.import = importButton;
+    members.remove = deleteButton;
+    members.clear = clearButton;
 }
 
 void PointGridPanel::append() {
@@ -107,13 +115,20 @@ StringGridSpec ReadOnly(StringGridSpec spec) {
 } // namespace
 
 OutputGridPanel::OutputGridPanel(const QString& title, const StringGridSpec& gridSpec,
-                                 PointFileWriter writer, QWidget* parent, int firstButton)
-    : GridPanel(title, ReadOnly(gridSpec), parent),
+                                 PointFileWriter writer, QWidget* parent, int firstButton,
+                                 const QString& toolBarName)
+    : GridPanel(title, ReadOnly(gridSpec), toolBarName, parent),
       computeButton(
           addButton(QStringLiteral("ToolButton%1").arg(firstButton), QStringLiteral("转换计算"))),
       saveButton(addButton(QStringLiteral("ToolButton%1").arg(firstButton + 1),
                            QStringLiteral("数据另存"), [this] { save(); })),
       writer_(std::move(writer)) {}
+
+void OutputGridPanel::adopt(const QString& boxName, const Members& members) {
+    adoptFrame(boxName, members.grid, members.toolBar);
+    members.compute = computeButton;
+    members.save = saveButton;
+}
 
 void OutputGridPanel::save() {
     SavePointFile(window(), grid->grid(), writer_);

@@ -9,15 +9,20 @@
 //       {.name = "StringGrid1", .columns = {{"点号", 40}, {"纬度B(dms)", 100}, {"经度L(dms)",
 //       100}}},
 //       {.rows = kGaussRows, .reader = kGaussPointReader}, this);
-//   StringGrid1 = GroupBox1->grid;
-//   ToolButton1 = GroupBox1->appendButton;   // ... ToolButton5 = GroupBox1->clearButton
+//   GroupBox1->adopt("GroupBox2", {StringGrid1, ToolBar1, ToolButton1, ToolButton2,
+//                                  ToolButton3, ToolButton4, ToolButton5});
 //   GroupBox2 = new OutputGridPanel(
 //       QStringLiteral("高斯平面坐标(x,y)"),
 //       {.name = "StringGrid2", .columns = {{"点号", 40}, {"纵坐标x(m)", 100}, {"横坐标y(m)",
 //       100}}}, kGaussPointWriter, this);
-//   StringGrid2 = GroupBox2->grid;
-//   ToolButton6 = GroupBox2->computeButton;  ToolButton7 = GroupBox2->saveButton;
+//   GroupBox2->adopt("GroupBox3", {StringGrid2, ToolBar2, ToolButton6, ToolButton7});
 //   GroupBox2->setHandler(ToolButton6, [this] { ToolButton6Click(); });   // the conversion
+//
+// adopt() hands the panel's controls to the window's members of the designer's
+// names and names the box; the toolbar is named by the panel (ToolBar1 under a
+// row toolbar, ToolBar2 under an output grid, or the name the window gives).
+// The row buttons keep the panel's own handlers: a window declares slots only
+// for its own commands and for buttons whose handler it replaces (setHandler).
 //
 // PointGridPanel: the row toolbar " 追加 ", " 插入 ", "文件导入", " 删除 ", " 清空 "
 // (captions from RowToolbar::rows, a RowCommandVariant; a command with an
@@ -46,14 +51,11 @@
 class QToolBar;
 class QToolButton;
 
-// A caption-only toolbar button named `name` at the end of the bar (the
-// buttons of every window toolbar look alike).
-QToolButton* AddCaptionButton(QToolBar* bar, const QString& name, const QString& caption);
-
 class GridPanel : public QGroupBox {
     Q_OBJECT
 public:
-    GridPanel(const QString& title, const StringGridSpec& grid, QWidget* parent = nullptr);
+    GridPanel(const QString& title, const StringGridSpec& grid, const QString& toolBarName,
+              QWidget* parent = nullptr);
 
     StringGrid* const grid;
     QToolBar* const toolBar;
@@ -62,6 +64,10 @@ public:
     QToolButton* addButton(const QString& name, const QString& caption,
                            std::function<void()> handler = {});
     void setHandler(QToolButton* button, std::function<void()> handler);
+
+protected:
+    // Names the box and hands the grid and the toolbar to the window's members.
+    void adoptFrame(const QString& boxName, StringGrid*& gridMember, QToolBar*& toolBarMember);
 
 private:
     QHash<QToolButton*, std::function<void()>> handlers_;
@@ -73,6 +79,7 @@ struct RowToolbar {
     RowCommandVariant rows = kGaussRows;
     PointFileReader reader = kGaussPointReader;
     int firstButton = 1; // ToolButton1 .. ToolButton5
+    const char* toolBar = "ToolBar1";
     std::vector<RowCommand> order = {RowCommand::Append, RowCommand::Insert, RowCommand::Import,
                                      RowCommand::Delete, RowCommand::Clear};
 };
@@ -88,6 +95,19 @@ public:
     QToolButton* importButton = nullptr;
     QToolButton* deleteButton = nullptr;
     QToolButton* clearButton = nullptr;
+
+    // The window's members for the panel's controls (a command the variant
+    // lacks leaves its member nullptr).
+    struct Members {
+        StringGrid*& grid;
+        QToolBar*& toolBar;
+        QToolButton*& append;
+        QToolButton*& insert;
+        QToolButton*& import;
+        QToolButton*& remove;
+        QToolButton*& clear;
+    };
+    void adopt(const QString& boxName, const Members& members);
 
     // The default handlers of the buttons.
     void append();
@@ -110,10 +130,19 @@ class OutputGridPanel : public GridPanel {
     Q_OBJECT
 public:
     OutputGridPanel(const QString& title, const StringGridSpec& grid, PointFileWriter writer,
-                    QWidget* parent = nullptr, int firstButton = 6);
+                    QWidget* parent = nullptr, int firstButton = 6,
+                    const QString& toolBarName = QStringLiteral("ToolBar2"));
 
     QToolButton* computeButton; // "转换计算"
     QToolButton* saveButton;    // "数据另存"
+
+    struct Members {
+        StringGrid*& grid;
+        QToolBar*& toolBar;
+        QToolButton*& compute;
+        QToolButton*& save;
+    };
+    void adopt(const QString& boxName, const Members& members);
 
     void save();
     PointFileWriter& writer() { return writer_; }

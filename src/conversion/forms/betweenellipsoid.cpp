@@ -2,6 +2,7 @@
 #include "ui/featurewindow.h"
 
 #include "conversion/parameterfiles.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/ellipsoidselector.h"
 #include "ui/errorwrapper.h"
@@ -33,7 +34,7 @@ constexpr std::array<const char*, 4> kGeodeticHeadings{"点号", "纬度B(dms)",
 
 const BetweenEllipsoidWindow kPlaneToPlaneWindow{
     .kind = &kPlaneToPlane,
-    .objectName = "FormTQZH",
+    .objectName = "TFormTQZH",
     .caption = "椭球间平面坐标转换",
     .ellipsoids = kPlaneToPlaneEllipsoids,
     .inputTitle = "原椭球高斯平面坐标(x,y,H)",
@@ -49,7 +50,7 @@ const BetweenEllipsoidWindow kPlaneToPlaneWindow{
 
 const BetweenEllipsoidWindow kGeodeticToPlaneWindow{
     .kind = &kGeodeticToPlane,
-    .objectName = "FormTQdTOp",
+    .objectName = "TFormTQdTOp",
     .caption = "大地坐标转换为另一椭球平面坐标",
     .ellipsoids = kGeodeticToPlaneEllipsoids,
     .inputTitle = "原椭球大地坐标(B,L,H)",
@@ -65,7 +66,7 @@ const BetweenEllipsoidWindow kGeodeticToPlaneWindow{
 
 const BetweenEllipsoidWindow kPlaneToGeodeticWindow{
     .kind = &kPlaneToGeodetic,
-    .objectName = "FormTQpTOd",
+    .objectName = "TFormTQpTOd",
     .caption = "平面坐标转换为另一椭球大地坐标",
     .ellipsoids = kPlaneToGeodeticEllipsoids,
     .inputTitle = "原椭球高斯平面坐标(x,y,H)",
@@ -81,7 +82,7 @@ const BetweenEllipsoidWindow kPlaneToGeodeticWindow{
 
 const BetweenEllipsoidWindow kGeodeticToGeodeticWindow{
     .kind = &kGeodeticToGeodetic,
-    .objectName = "FormTQdTOd",
+    .objectName = "TFormTQdTOd",
     .caption = "椭球间大地坐标转换",
     .ellipsoids = kGeodeticToGeodeticEllipsoids,
     .inputTitle = "原椭球大地坐标(B,L,H)",
@@ -108,33 +109,11 @@ constexpr int kParameterBoxWidth = 139; // or what its values need
 constexpr int kSplitterWidth = 3;
 constexpr int kPointColumnWidth = 92;
 
-QSplitter* NewSplitter(Qt::Orientation orientation, const char* name, QWidget* parent) {
-    auto* splitter = new QSplitter(orientation, parent);
-    splitter->setObjectName(QString::fromUtf8(name));
-    splitter->setHandleWidth(kSplitterWidth);
-    splitter->setChildrenCollapsible(false);
-    return splitter;
-}
-
 StringGridSpec GridSpec(const char* name, const std::array<const char*, 4>& headings) {
     StringGridSpec spec{.name = QString::fromUtf8(name)};
     for (const char* heading : headings)
         spec.columns.push_back({QString::fromUtf8(heading), kPointColumnWidth});
     return spec;
-}
-
-QToolButton* NewToolButton(QToolBar* bar, const char* name, const char* caption) {
-    auto* button = new QToolButton(bar);
-    button->setObjectName(QString::fromUtf8(name));
-    button->setText(QString::fromUtf8(caption));
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(true);
-    bar->addWidget(button);
-    return button;
-}
-
-QLabel* NewLabel(const char* text, QWidget* parent) {
-    return new QLabel(QString::fromUtf8(text), parent);
 }
 
 // A setting of a side group: its field, designer name, label and initial text.
@@ -178,10 +157,10 @@ const std::vector<ParameterField> kParameterEdits = {
 
 BetweenEllipsoidForm::BetweenEllipsoidForm(const BetweenEllipsoidWindow& spec, QWidget* owner)
     : QWidget(owner, Qt::Window), spec_(spec) {
-    setObjectName(QString::fromUtf8(spec.objectName));
+    Named(this, spec.objectName);
     setWindowTitle(QString::fromUtf8(spec.caption));
 
-    Splitter1 = NewSplitter(Qt::Vertical, "Splitter1", this);
+    Splitter1 = NewSplitter(this, "Splitter1", Qt::Vertical, kSplitterWidth);
     Splitter1->addWidget(buildSettingsBand());
     Splitter1->addWidget(buildCommonPointBand());
     Splitter1->addWidget(buildPointBand());
@@ -214,32 +193,28 @@ BetweenEllipsoidForm::BetweenEllipsoidForm(const BetweenEllipsoidWindow& spec, Q
     }
     KeepLeftBoxHalfWidth(this, GroupBox1);
     KeepLeftBoxHalfWidth(this, GroupBox2);
-    connectHandlers();
 }
 
 QGroupBox* BetweenEllipsoidForm::buildSide(int side) {
     const SideSpec& s = kSides[side];
-    auto* box = new QGroupBox(QString::fromUtf8(s.title));
-    box->setObjectName(side == 0 ? QStringLiteral("GroupBox1") : QStringLiteral("GroupBox4"));
+    QGroupBox* box = NewBox(nullptr, side == 0 ? "GroupBox1" : "GroupBox4", s.title);
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(6, 2, 6, 2);
     grid->setVerticalSpacing(2);
     const auto edit = [&](const SettingRow& row) {
-        auto* e = new QLineEdit(QString::fromUtf8(row.text), box);
-        e->setObjectName(QString::fromUtf8(row.name));
+        QLineEdit* e = NewEdit(box, row.name, row.text);
         settingEdits_[static_cast<int>(row.field)] = e;
         return e;
     };
 
-    auto* combo = new QComboBox(box);
-    combo->setObjectName(QString::fromUtf8(s.combo));
+    QComboBox* combo = NewComboBox(box, s.combo);
     QLineEdit* a = edit(s.a);
     QLineEdit* b = edit(s.b);
-    grid->addWidget(NewLabel("坐标系", box), 0, 0);
+    grid->addWidget(NewLabel(box, {}, "坐标系"), 0, 0);
     grid->addWidget(combo, 0, 1);
-    grid->addWidget(NewLabel(s.a.label, box), 1, 0);
+    grid->addWidget(NewLabel(box, {}, s.a.label), 1, 0);
     grid->addWidget(a, 1, 1);
-    grid->addWidget(NewLabel(s.b.label, box), 2, 0);
+    grid->addWidget(NewLabel(box, {}, s.b.label), 2, 0);
     grid->addWidget(b, 2, 1);
     // Right column: the side's own meridian (only where each side has one), its
     // Y constant (plane sides) and its height anomaly.
@@ -248,7 +223,7 @@ QGroupBox* BetweenEllipsoidForm::buildSide(int side) {
     for (const SettingRow* r : {&s.meridian, &s.constant, &s.anomaly}) {
         const bool own = r != &s.meridian || HasSetting(kind, SettingField::LL2);
         if (!own || !HasSetting(kind, r->field)) continue;
-        grid->addWidget(NewLabel(r->label, box), row, 2);
+        grid->addWidget(NewLabel(box, {}, r->label), row, 2);
         grid->addWidget(edit(*r), row, 3);
         ++row;
     }
@@ -270,7 +245,7 @@ QGroupBox* BetweenEllipsoidForm::buildSide(int side) {
 }
 
 QWidget* BetweenEllipsoidForm::buildSettingsBand() {
-    Splitter2 = NewSplitter(Qt::Horizontal, "Splitter2", nullptr);
+    Splitter2 = NewSplitter(nullptr, "Splitter2", Qt::Horizontal, kSplitterWidth);
     GroupBox1 = buildSide(0);
     GroupBox4 = buildSide(1);
     Splitter2->addWidget(GroupBox1);
@@ -291,10 +266,9 @@ QWidget* BetweenEllipsoidForm::buildSettingsBand() {
         auto* row = new QHBoxLayout(strip);
         row->setContentsMargins(6, 0, 6, 0);
         const SettingRow& meridian = kSides[0].meridian;
-        EditLL1 = new QLineEdit(QString::fromUtf8(meridian.text), strip);
-        EditLL1->setObjectName(QString::fromUtf8(meridian.name));
+        EditLL1 = NewEdit(strip, meridian.name, meridian.text);
         settingEdits_[static_cast<int>(SettingField::LL1)] = EditLL1;
-        row->addWidget(NewLabel(meridian.label, strip));
+        row->addWidget(NewLabel(strip, {}, meridian.label));
         row->addWidget(EditLL1);
         row->addStretch(1);
         GroupBox1->setFixedHeight(kSideBoxHeight);
@@ -312,35 +286,34 @@ QWidget* BetweenEllipsoidForm::buildSettingsBand() {
 }
 
 QWidget* BetweenEllipsoidForm::buildCommonPointBand() {
-    Splitter3 = NewSplitter(Qt::Horizontal, "Splitter3", nullptr);
+    Splitter3 = NewSplitter(nullptr, "Splitter3", Qt::Horizontal, kSplitterWidth);
 
     StringGridSpec common{.name = QStringLiteral("StringGrid3"), .rowCount = 4};
     for (std::size_t c = 0; c < spec_.commonHeadings.size(); ++c)
         common.columns.push_back(
             {QString::fromUtf8(spec_.commonHeadings[c]), spec_.commonWidths[c]});
-    GroupBox5 = new PointGridPanel(
-        QStringLiteral("公共点坐标"), common,
-        {.rows = kBetweenEllipsoidCommonPointRows, .reader = kCommonPointReader, .firstButton = 8});
-    GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
-    StringGrid3 = GroupBox5->grid;
-    ToolBar3 = GroupBox5->toolBar;
-    ToolBar3->setObjectName(QStringLiteral("ToolBar3"));
-    ToolButton8 = GroupBox5->appendButton;
-    ToolButton9 = GroupBox5->insertButton;
-    ToolButton10 = GroupBox5->importButton;
-    ToolButton11 = GroupBox5->deleteButton;
-    ToolButton12 = GroupBox5->clearButton;
+    GroupBox5 = new PointGridPanel(QStringLiteral("公共点坐标"), common,
+                                   {.rows = kBetweenEllipsoidCommonPointRows,
+                                    .reader = kCommonPointReader,
+                                    .firstButton = 8,
+                                    .toolBar = "ToolBar3"});
+    GroupBox5->adopt("GroupBox5", {StringGrid3, ToolBar3, ToolButton8, ToolButton9, ToolButton10,
+                                   ToolButton11, ToolButton12});
     ToolButton16 =
-        GroupBox5->addButton(QStringLiteral("ToolButton16"), QStringLiteral("保存公共点"));
+        GroupBox5->addButton(QStringLiteral("ToolButton16"), QStringLiteral("保存公共点"),
+                             [this] { ToolButton16Click(); });
     ToolButton13 =
-        GroupBox5->addButton(QStringLiteral("ToolButton13"), QStringLiteral("解算七参数"));
+        GroupBox5->addButton(QStringLiteral("ToolButton13"), QStringLiteral("解算七参数"),
+                             [this] { ToolButton13Click(); });
 
     // Shifts of a few hundred metres, rotations of seconds and the scale, each
     // with 10 decimals, show whole.
-    GroupBox6 = new ParameterBox(
-        QStringLiteral("空间坐标转换参数"), kParameterEdits, nullptr,
-        {.background = QPalette::Window, .tightRows = true, .widest = "-0000.0000000000"});
-    GroupBox6->setObjectName(QStringLiteral("GroupBox6"));
+    GroupBox6 = Named(
+        new ParameterBox(
+            QStringLiteral("空间坐标转换参数"), kParameterEdits,
+            {.toolBar = "ToolBar4", .save = "ToolButton14", .import = "ToolButton15"}, nullptr,
+            {.background = QPalette::Window, .tightRows = true, .widest = "-0000.0000000000"}),
+        "GroupBox6");
     std::copy(GroupBox6->edits.begin(), GroupBox6->edits.end(), parameterEdits_.begin());
     EditDX = parameterEdits_[0];
     EditDY = parameterEdits_[1];
@@ -349,17 +322,9 @@ QWidget* BetweenEllipsoidForm::buildCommonPointBand() {
     EditWY = parameterEdits_[4];
     EditWZ = parameterEdits_[5];
     EditK = parameterEdits_[6];
-    ToolBar4 = new QToolBar(GroupBox6);
-    ToolBar4->setObjectName(QStringLiteral("ToolBar4"));
-    ToolBar4->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    ToolBar4->setMovable(false);
-    // Both buttons in the box's width, and the toolbar in the band's height.
-    ToolBar4->setIconSize(QSize(1, 1));
-    ToolBar4->layout()->setContentsMargins(0, 0, 0, 0);
-    ToolBar4->layout()->setSpacing(0);
-    ToolButton14 = NewToolButton(ToolBar4, "ToolButton14", "保存参数");
-    ToolButton15 = NewToolButton(ToolBar4, "ToolButton15", "导入参数");
-    GroupBox6->bottom->addWidget(ToolBar4);
+    ToolBar4 = GroupBox6->toolBar;
+    ToolButton14 = GroupBox6->saveButton;
+    ToolButton15 = GroupBox6->importButton;
 
     Splitter3->addWidget(GroupBox5);
     Splitter3->addWidget(GroupBox6);
@@ -370,28 +335,17 @@ QWidget* BetweenEllipsoidForm::buildCommonPointBand() {
 }
 
 QWidget* BetweenEllipsoidForm::buildPointBand() {
-    Splitter4 = NewSplitter(Qt::Horizontal, "Splitter4", nullptr);
+    Splitter4 = NewSplitter(nullptr, "Splitter4", Qt::Horizontal, kSplitterWidth);
     GroupBox2 = new PointGridPanel(
         QString::fromUtf8(spec_.inputTitle), GridSpec("StringGrid1", spec_.inputHeadings),
         {.rows = kBetweenEllipsoidPointRows, .reader = kBetweenEllipsoidPointReader});
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    StringGrid1 = GroupBox2->grid;
-    ToolBar1 = GroupBox2->toolBar;
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolButton1 = GroupBox2->appendButton;
-    ToolButton2 = GroupBox2->insertButton;
-    ToolButton3 = GroupBox2->importButton;
-    ToolButton4 = GroupBox2->deleteButton;
-    ToolButton5 = GroupBox2->clearButton;
+    GroupBox2->adopt("GroupBox2", {StringGrid1, ToolBar1, ToolButton1, ToolButton2, ToolButton3,
+                                   ToolButton4, ToolButton5});
 
     GroupBox3 = new OutputGridPanel(QString::fromUtf8(spec_.outputTitle),
                                     GridSpec("StringGrid2", spec_.outputHeadings), *spec_.writer);
-    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
-    StringGrid2 = GroupBox3->grid;
-    ToolBar2 = GroupBox3->toolBar;
-    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
-    ToolButton6 = GroupBox3->computeButton;
-    ToolButton7 = GroupBox3->saveButton;
+    GroupBox3->adopt("GroupBox3", {StringGrid2, ToolBar2, ToolButton6, ToolButton7});
+    GroupBox3->setHandler(ToolButton6, [this] { ToolButton6Click(); });
     GroupBox2->setOtherGrid(StringGrid2);
 
     if (!spec_.pointColumnsResizable) {
@@ -403,36 +357,6 @@ QWidget* BetweenEllipsoidForm::buildPointBand() {
     Splitter4->setStretchFactor(0, 0);
     Splitter4->setStretchFactor(1, 1);
     return Splitter4;
-}
-
-void BetweenEllipsoidForm::connectHandlers() {
-    using F = BetweenEllipsoidForm;
-    const struct {
-        GridPanel* panel;
-        QToolButton* button;
-        void (F::*handler)();
-    } panelButtons[] = {
-        {GroupBox2, ToolButton1, &F::ToolButton1Click},
-        {GroupBox2, ToolButton2, &F::ToolButton2Click},
-        {GroupBox2, ToolButton3, &F::ToolButton3Click},
-        {GroupBox2, ToolButton4, &F::ToolButton4Click},
-        {GroupBox2, ToolButton5, &F::ToolButton5Click},
-        {GroupBox3, ToolButton6, &F::ToolButton6Click},
-        {GroupBox3, ToolButton7, &F::ToolButton7Click},
-        {GroupBox5, ToolButton8, &F::ToolButton8Click},
-        {GroupBox5, ToolButton9, &F::ToolButton9Click},
-        {GroupBox5, ToolButton10, &F::ToolButton10Click},
-        {GroupBox5, ToolButton11, &F::ToolButton11Click},
-        {GroupBox5, ToolButton12, &F::ToolButton12Click},
-        {GroupBox5, ToolButton13, &F::ToolButton13Click},
-        {GroupBox5, ToolButton16, &F::ToolButton16Click},
-    };
-    for (const auto& b : panelButtons) {
-        const auto handler = b.handler;
-        b.panel->setHandler(b.button, [this, handler] { (this->*handler)(); });
-    }
-    GuardedConnect(ToolButton14, &QToolButton::clicked, this, &F::ToolButton14Click);
-    GuardedConnect(ToolButton15, &QToolButton::clicked, this, &F::ToolButton15Click);
 }
 
 // ---------------------------------------------------------------- texts
@@ -457,54 +381,11 @@ BetweenEllipsoidSettings BetweenEllipsoidForm::readSettings() const {
 
 // ---------------------------------------------------------------- handlers
 
-void BetweenEllipsoidForm::ComboBox1Change() {
-    EllipsoidComboChange(ComboBox1, EditA1, EditB1);
-}
-void BetweenEllipsoidForm::ComboBox2Change() {
-    EllipsoidComboChange(ComboBox2, EditA2, EditB2);
-}
-
-void BetweenEllipsoidForm::ToolButton1Click() {
-    GroupBox2->append();
-}
-void BetweenEllipsoidForm::ToolButton2Click() {
-    GroupBox2->insert();
-}
-void BetweenEllipsoidForm::ToolButton3Click() {
-    GroupBox2->importFile();
-}
-void BetweenEllipsoidForm::ToolButton4Click() {
-    GroupBox2->remove();
-}
-void BetweenEllipsoidForm::ToolButton5Click() {
-    GroupBox2->clear();
-}
-
 void BetweenEllipsoidForm::ToolButton6Click() {
     const BetweenEllipsoidSettings settings = readSettings();
     const SevenParameterSet parameters = SevenParametersFromTexts(parameterTexts());
     ConvertBetweenEllipsoids(*spec_.kind, settings, parameters, StringGrid1->grid(),
                              StringGrid2->grid());
-}
-
-void BetweenEllipsoidForm::ToolButton7Click() {
-    GroupBox3->save();
-}
-
-void BetweenEllipsoidForm::ToolButton8Click() {
-    GroupBox5->append();
-}
-void BetweenEllipsoidForm::ToolButton9Click() {
-    GroupBox5->insert();
-}
-void BetweenEllipsoidForm::ToolButton10Click() {
-    GroupBox5->importFile();
-}
-void BetweenEllipsoidForm::ToolButton11Click() {
-    GroupBox5->remove();
-}
-void BetweenEllipsoidForm::ToolButton12Click() {
-    GroupBox5->clear();
 }
 
 void BetweenEllipsoidForm::ToolButton13Click() {
@@ -514,23 +395,6 @@ void BetweenEllipsoidForm::ToolButton13Click() {
     setParameterTexts(SevenParameterTextsOf(solution));
     // The residuals use the unrounded solution, not the texts just shown.
     WriteSevenParameterResiduals(*spec_.kind, settings, solution, StringGrid3->grid());
-}
-
-void BetweenEllipsoidForm::ToolButton14Click() {
-    const QString name = ChooseSaveFile(this, kSaveDataFile);
-    if (name.isEmpty()) return;
-    const SevenParameterTexts texts = parameterTexts();
-    WriteParameterLine(LocalPath(name), {texts.begin(), texts.end()});
-}
-
-void BetweenEllipsoidForm::ToolButton15Click() {
-    const QString name = Dialogs::instance().openFile(this, kOpenDataFile);
-    if (name.isEmpty()) return;
-    const std::vector<std::string> fields =
-        ReadParameterLine(LocalPath(name), kSevenParameterFields);
-    SevenParameterTexts texts;
-    std::copy(fields.begin(), fields.end(), texts.begin());
-    setParameterTexts(texts);
 }
 
 void BetweenEllipsoidForm::ToolButton16Click() {

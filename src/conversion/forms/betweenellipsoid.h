@@ -119,23 +119,11 @@ public:
     QToolButton* ToolButton7;
 
 public slots:
-    void ComboBox1Change();
-    void ComboBox2Change();
-    void ToolButton1Click();  // " 追加 " on StringGrid1
-    void ToolButton2Click();  // " 插入 "
-    void ToolButton3Click();  // "文件导入": a point file, four fields
-    void ToolButton4Click();  // " 删除 "
-    void ToolButton5Click();  // " 清空 ": StringGrid1 and StringGrid2
+    // The window's own commands. The row commands of both grids, their
+    // imports and "数据另存" are the panels' own, "保存参数" and "导入参数" the
+    // parameter box's, the ellipsoid changes the selectors'.
     void ToolButton6Click();  // "转换计算"
-    void ToolButton7Click();  // "数据另存"
-    void ToolButton8Click();  // " 追加 " on StringGrid3
-    void ToolButton9Click();  // " 插入 "
-    void ToolButton10Click(); // "文件导入": a common-point file, seven fields
-    void ToolButton11Click(); // " 删除 "
-    void ToolButton12Click(); // " 清空 ": StringGrid3 only
     void ToolButton13Click(); // "解算七参数"
-    void ToolButton14Click(); // "保存参数"
-    void ToolButton15Click(); // "导入参数"
     void ToolButton16Click(); // "保存公共点"
 
 protected:
@@ -146,7 +134,6 @@ private:
     QWidget* buildSettingsBand();
     QWidget* buildCommonPointBand();
     QWidget* buildPointBand();
-    void connectHandlers();
     BetweenEllipsoidSettings readSettings() const;
 
     const BetweenEllipsoidWindow& spec_;

@@ -4,6 +4,7 @@
 #include "conversion/compensation.h"
 #include "core/numbers.h"
 #include "grid/ellipsoidlist.h"
+#include "ui/controls.h"
 #include "ui/ellipsoidselector.h"
 #include "ui/errorwrapper.h"
 #include "ui/gridpanel.h"
@@ -22,20 +23,20 @@
 
 namespace {
 
-struct ParameterBox {
+struct FieldBox {
     QGroupBox* TFormGCDC::*box;
     const char* name;
     const char* title;
 };
 
-constexpr std::array<ParameterBox, 4> kBoxes{{
+constexpr std::array<FieldBox, 4> kBoxes{{
     {&TFormGCDC::GroupBox1, "GroupBox1", "原椭球参数"},
     {&TFormGCDC::GroupBox2, "GroupBox2", "测区条件"},
     {&TFormGCDC::GroupBox3, "GroupBox3", "确定抵偿面"},
     {&TFormGCDC::GroupBox4, "GroupBox4", "新椭球参数"},
 }};
 
-struct ParameterField {
+struct Field {
     QLineEdit* TFormGCDC::*edit;
     int box; // index into kBoxes
     const char* name;
@@ -45,7 +46,7 @@ struct ParameterField {
     const char* widest; // the widest text the edit shows in full
 };
 
-constexpr std::array<ParameterField, 11> kFields{{
+constexpr std::array<Field, 11> kFields{{
     {&TFormGCDC::EditA1, 0, "EditA1", "a1=", "", nullptr, "6378245.0000000000"},
     {&TFormGCDC::EditB1, 0, "EditB1", "b1=", "", nullptr, "6378245.0000000000"},
     {&TFormGCDC::EditYY1, 0, "EditYY1", "Y坐标加常数", "500000", "通常是带号及500公里", "38500000"},
@@ -78,7 +79,7 @@ QString Text(const std::string& text) {
 } // namespace
 
 TFormGCDC::TFormGCDC(QWidget* owner) : QWidget(owner, Qt::Window) {
-    setObjectName(QStringLiteral("FormGCDC"));
+    Named(this, "TFormGCDC");
     setWindowTitle(QStringLiteral("抵偿高程面确定及投影变换"));
     buildParameterBoxes();
     buildGrids();
@@ -95,15 +96,13 @@ TFormGCDC::TFormGCDC(QWidget* owner) : QWidget(owner, Qt::Window) {
 }
 
 void TFormGCDC::buildParameterBoxes() {
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = Named(new QWidget(this), "Panel1");
     auto* row = new QHBoxLayout(Panel1);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(4);
     std::array<QGridLayout*, kBoxes.size()> grids{};
     for (std::size_t i = 0; i < kBoxes.size(); ++i) {
-        auto* box = new QGroupBox(QString::fromUtf8(kBoxes[i].title), Panel1);
-        box->setObjectName(QString::fromUtf8(kBoxes[i].name));
+        QGroupBox* box = NewBox(Panel1, kBoxes[i].name, kBoxes[i].title);
         this->*kBoxes[i].box = box;
         grids[i] = new QGridLayout(box);
         grids[i]->setContentsMargins(6, 4, 6, 4);
@@ -112,24 +111,22 @@ void TFormGCDC::buildParameterBoxes() {
         row->addWidget(box, box == GroupBox1 ? 1 : 0);
     }
 
-    ComboBox1 = new QComboBox(GroupBox1);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1 = NewComboBox(GroupBox1, "ComboBox1");
     // Narrower than its longest item when the window is narrow; the list shows them whole.
     ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ComboBox1->setMinimumContentsLength(10);
-    grids[0]->addWidget(new QLabel(QStringLiteral("参考椭球"), GroupBox1), 0, 0);
+    grids[0]->addWidget(NewLabel(GroupBox1, {}, "参考椭球"), 0, 0);
     grids[0]->addWidget(ComboBox1, 0, 1);
 
-    for (const ParameterField& field : kFields) {
+    for (const Field& field : kFields) {
         QGroupBox* box = this->*kBoxes[static_cast<std::size_t>(field.box)].box;
         QGridLayout* grid = grids[static_cast<std::size_t>(field.box)];
-        auto* edit = new QLineEdit(QString::fromUtf8(field.text), box);
-        edit->setObjectName(QString::fromUtf8(field.name));
+        QLineEdit* edit = NewEdit(box, field.name, field.text);
         if (field.tip) edit->setToolTip(QString::fromUtf8(field.tip));
         edit->setMinimumWidth(
             edit->fontMetrics().horizontalAdvance(QString::fromUtf8(field.widest)) + kEditPadding);
         const int line = grid->rowCount();
-        grid->addWidget(new QLabel(QString::fromUtf8(field.label), box), line, 0);
+        grid->addWidget(NewLabel(box, {}, field.label), line, 0);
         grid->addWidget(edit, line, 1);
         this->*field.edit = edit;
     }
@@ -143,8 +140,7 @@ void TFormGCDC::buildParameterBoxes() {
     EditDs->setPalette(palette);
 
     const auto addButton = [](QGroupBox* box, QGridLayout* grid, const char* name) {
-        auto* button = new QPushButton(QStringLiteral("计算"), box);
-        button->setObjectName(QString::fromUtf8(name));
+        QPushButton* button = NewButton(box, name, "计算");
         grid->addWidget(button, grid->rowCount(), 1, Qt::AlignRight);
         return button;
     };
@@ -159,9 +155,7 @@ void TFormGCDC::buildParameterBoxes() {
 }
 
 void TFormGCDC::buildGrids() {
-    Splitter1 = new QSplitter(Qt::Horizontal, this);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setChildrenCollapsible(false);
+    Splitter1 = NewSplitter(this, "Splitter1", Qt::Horizontal);
 
     GroupBox5 =
         new PointGridPanel(QStringLiteral("原椭球坐标数据"), PointGridSpec("StringGrid1"),
@@ -170,20 +164,12 @@ void TFormGCDC::buildGrids() {
                             .order = {RowCommand::Import, RowCommand::Append, RowCommand::Insert,
                                       RowCommand::Delete, RowCommand::Clear}},
                            Splitter1);
-    GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
-    StringGrid1 = GroupBox5->grid;
-    ToolButton1 = GroupBox5->appendButton;
-    ToolButton2 = GroupBox5->insertButton;
-    ToolButton3 = GroupBox5->importButton;
-    ToolButton4 = GroupBox5->deleteButton;
-    ToolButton5 = GroupBox5->clearButton;
+    GroupBox5->adopt("GroupBox5", {StringGrid1, ToolBar1, ToolButton1, ToolButton2, ToolButton3,
+                                   ToolButton4, ToolButton5});
 
     GroupBox6 = new OutputGridPanel(QStringLiteral("新椭球坐标数据"), PointGridSpec("StringGrid2"),
                                     kCompensationSurfacePointWriter, Splitter1);
-    GroupBox6->setObjectName(QStringLiteral("GroupBox6"));
-    StringGrid2 = GroupBox6->grid;
-    ToolButton6 = GroupBox6->computeButton;
-    ToolButton7 = GroupBox6->saveButton;
+    GroupBox6->adopt("GroupBox6", {StringGrid2, ToolBar2, ToolButton6, ToolButton7});
     GroupBox6->setHandler(ToolButton6, [this] { ToolButton6Click(); });
     GroupBox5->setOtherGrid(StringGrid2);
 

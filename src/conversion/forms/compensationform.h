@@ -13,6 +13,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QSplitter;
+class QToolBar;
 class QToolButton;
 class StringGrid;
 
@@ -48,6 +49,7 @@ public:
 
     PointGridPanel* GroupBox5 = nullptr; // "原椭球坐标数据"
     StringGrid* StringGrid1 = nullptr;
+    QToolBar* ToolBar1 = nullptr;
     QToolButton* ToolButton1 = nullptr;
     QToolButton* ToolButton2 = nullptr;
     QToolButton* ToolButton3 = nullptr;
@@ -56,6 +58,7 @@ public:
 
     OutputGridPanel* GroupBox6 = nullptr; // "新椭球坐标数据"
     StringGrid* StringGrid2 = nullptr;
+    QToolBar* ToolBar2 = nullptr;
     QToolButton* ToolButton6 = nullptr;
     QToolButton* ToolButton7 = nullptr;
 

@@ -1,6 +1,7 @@
 #include "conversion/forms/gaussforms.h"
 
 #include "grid/ellipsoidlist.h"
+#include "ui/controls.h"
 #include "ui/ellipsoidselector.h"
 #include "ui/errorwrapper.h"
 #include "ui/featurewindow.h"
@@ -32,21 +33,6 @@ constexpr GaussGridCaptions kSourceZoneGrid{"原投影带坐标(x,y)", kPlaneGri
                                             kPlaneGrid.widest};
 constexpr GaussGridCaptions kTargetZoneGrid{"新投影带坐标(x,y)", kPlaneGrid.headings,
                                             kPlaneGrid.widest};
-
-template <typename Widget> Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(QString::fromUtf8(name));
-    return widget;
-}
-
-QLabel* NewLabel(QWidget* parent, const char* name, const char* text) {
-    return Named(new QLabel(QString::fromUtf8(text), parent), name);
-}
-
-QLineEdit* NewEdit(QWidget* parent, const char* name, const char* text, int width) {
-    auto* edit = Named(new QLineEdit(QString::fromUtf8(text), parent), name);
-    edit->setMinimumWidth(width);
-    return edit;
-}
 
 // Widgets side by side, left-aligned.
 QHBoxLayout* FieldRow(std::initializer_list<QWidget*> widgets) {
@@ -103,10 +89,6 @@ void AddZoneFields(QWidget* parent, QVBoxLayout* into, const GaussFormKind& kind
     }
 }
 
-QGroupBox* NewBox(QWidget* parent, const char* name, const char* title) {
-    return Named(new QGroupBox(QString::fromUtf8(title), parent), name);
-}
-
 } // namespace
 
 const GaussFormKind kGaussForwardForm{.name = "TFormGSZS",
@@ -141,7 +123,7 @@ const GaussFormKind kZoneChangeForm{.name = "TFormZBHD",
                                     .output = kTargetZoneGrid};
 
 GaussForm::GaussForm(const GaussFormKind& kind, QWidget* owner) : QWidget(owner), kind_(kind) {
-    setObjectName(QString::fromUtf8(kind.name));
+    Named(this, kind.name);
     SetUpFixedWindow(this, QString::fromUtf8(kind.caption), {kClientWidth, kind.clientHeight});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -151,7 +133,7 @@ GaussForm::GaussForm(const GaussFormKind& kind, QWidget* owner) : QWidget(owner)
     auto* top = new QVBoxLayout(GroupBox1);
     top->setContentsMargins(6, 4, 6, 4);
     Label1 = NewLabel(GroupBox1, "Label1", "坐标系");
-    ComboBox1 = Named(new QComboBox(GroupBox1), "ComboBox1");
+    ComboBox1 = NewComboBox(GroupBox1, "ComboBox1");
     Label2 = NewLabel(GroupBox1, "Label2", "a=");
     EditA = NewEdit(GroupBox1, "EditA", "", 100);
     Label3 = NewLabel(GroupBox1, "Label3", "b=");
@@ -184,23 +166,14 @@ GaussForm::GaussForm(const GaussFormKind& kind, QWidget* owner) : QWidget(owner)
         AddZoneFields(GroupBox1, top, kind, source);
     }
 
-    GroupBox2 = Named(new PointGridPanel(QString::fromUtf8(kind.input.title),
-                                         GridSpec("StringGrid1", kind.input),
-                                         {.rows = kGaussRows, .reader = kGaussPointReader}, this),
-                      "GroupBox2");
-    StringGrid1 = GroupBox2->grid;
-    ToolButton1 = GroupBox2->appendButton;
-    ToolButton2 = GroupBox2->insertButton;
-    ToolButton3 = GroupBox2->importButton;
-    ToolButton4 = GroupBox2->deleteButton;
-    ToolButton5 = GroupBox2->clearButton;
-    GroupBox3 =
-        Named(new OutputGridPanel(QString::fromUtf8(kind.output.title),
-                                  GridSpec("StringGrid2", kind.output), kGaussPointWriter, this),
-              "GroupBox3");
-    StringGrid2 = GroupBox3->grid;
-    ToolButton6 = GroupBox3->computeButton;
-    ToolButton7 = GroupBox3->saveButton;
+    GroupBox2 =
+        new PointGridPanel(QString::fromUtf8(kind.input.title), GridSpec("StringGrid1", kind.input),
+                           {.rows = kGaussRows, .reader = kGaussPointReader}, this);
+    GroupBox2->adopt("GroupBox2", {StringGrid1, ToolBar1, ToolButton1, ToolButton2, ToolButton3,
+                                   ToolButton4, ToolButton5});
+    GroupBox3 = new OutputGridPanel(QString::fromUtf8(kind.output.title),
+                                    GridSpec("StringGrid2", kind.output), kGaussPointWriter, this);
+    GroupBox3->adopt("GroupBox3", {StringGrid2, ToolBar2, ToolButton6, ToolButton7});
     GroupBox3->setHandler(ToolButton6, [this] { ToolButton6Click(); });
     FitCoordinateColumns(StringGrid1, kind.input.widest);
     FitCoordinateColumns(StringGrid2, kind.output.widest);
@@ -208,25 +181,6 @@ GaussForm::GaussForm(const GaussFormKind& kind, QWidget* owner) : QWidget(owner)
     grids->addWidget(GroupBox2, 1);
     grids->addWidget(GroupBox3, 1);
     layout->addLayout(grids, 1);
-}
-
-void GaussForm::ToolButton1Click() {
-    GroupBox2->append();
-}
-void GaussForm::ToolButton2Click() {
-    GroupBox2->insert();
-}
-void GaussForm::ToolButton3Click() {
-    GroupBox2->importFile();
-}
-void GaussForm::ToolButton4Click() {
-    GroupBox2->remove();
-}
-void GaussForm::ToolButton5Click() {
-    GroupBox2->clear();
-}
-void GaussForm::ToolButton7Click() {
-    GroupBox3->save();
 }
 
 void GaussForm::ToolButton6Click() {

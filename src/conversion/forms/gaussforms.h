@@ -24,6 +24,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QToolBar;
 class QToolButton;
 class StringGrid;
 
@@ -78,6 +79,7 @@ public:
 
     PointGridPanel* GroupBox2 = nullptr;
     StringGrid* StringGrid1 = nullptr;
+    QToolBar* ToolBar1 = nullptr;
     QToolButton* ToolButton1 = nullptr;
     QToolButton* ToolButton2 = nullptr;
     QToolButton* ToolButton3 = nullptr;
@@ -85,18 +87,13 @@ public:
     QToolButton* ToolButton5 = nullptr;
     OutputGridPanel* GroupBox3 = nullptr;
     StringGrid* StringGrid2 = nullptr;
+    QToolBar* ToolBar2 = nullptr;
     QToolButton* ToolButton6 = nullptr;
     QToolButton* ToolButton7 = nullptr;
 
 public slots:
-    // The row commands of StringGrid1, the import, "转换计算", "数据另存".
-    void ToolButton1Click();
-    void ToolButton2Click();
-    void ToolButton3Click();
-    void ToolButton4Click();
-    void ToolButton5Click();
+    // "转换计算"; the row commands, the import and "数据另存" are the panels' own.
     void ToolButton6Click();
-    void ToolButton7Click();
 
 protected:
     GaussForm(const GaussFormKind& kind, QWidget* owner);

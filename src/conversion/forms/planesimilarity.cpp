@@ -2,6 +2,7 @@
 
 #include "conversion/parameterfiles.h"
 #include "conversion/planesimilarity.h"
+#include "ui/controls.h"
 #include "ui/errorwrapper.h"
 #include "ui/featurewindow.h"
 #include "ui/filedialogs.h"
@@ -41,64 +42,47 @@ StringGridSpec PointSpec(const char* name) {
 } // namespace
 
 TFormPMZH2::TFormPMZH2(QWidget* owner) : QWidget(owner, Qt::Window) {
-    setObjectName(QStringLiteral("FormPMZH2"));
+    Named(this, "TFormPMZH2");
 
     GroupBox1 = new PointGridPanel(QStringLiteral("公共点坐标"), CommonPointSpec(),
                                    {.rows = kPlaneSimilarityRows, .reader = kCommonPointReader});
-    StringGrid1 = GroupBox1->grid;
-    ToolBar1 = GroupBox1->toolBar;
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolButton1 = GroupBox1->appendButton;
-    ToolButton2 = GroupBox1->insertButton;
-    ToolButton3 = GroupBox1->importButton;
-    ToolButton4 = GroupBox1->deleteButton;
-    ToolButton5 = GroupBox1->clearButton;
+    GroupBox1->adopt("GroupBox1", {StringGrid1, ToolBar1, ToolButton1, ToolButton2, ToolButton3,
+                                   ToolButton4, ToolButton5});
     ToolButton14 =
         GroupBox1->addButton(QStringLiteral("ToolButton14"), QStringLiteral("保存公共点"),
                              [this] { ToolButton14Click(); });
     ToolButton6 = GroupBox1->addButton(QStringLiteral("ToolButton6"), QStringLiteral("解算四参数"),
                                        [this] { ToolButton6Click(); });
 
-    GroupBox2 = new ParameterBox(QStringLiteral("转换参数"), {{"EditA", "Dx=", "0"},
-                                                              {"EditB", "Dy=", "0"},
-                                                              {"EditC", "T(\")=", "0"},
-                                                              {"EditD", "K=", "1"},
-                                                              {"EditDH", "Dh=", "0"}});
+    GroupBox2 = Named(
+        new ParameterBox(QStringLiteral("转换参数"),
+                         {{"EditA", "Dx=", "0"},
+                          {"EditB", "Dy=", "0"},
+                          {"EditC", "T(\")=", "0"},
+                          {"EditD", "K=", "1"},
+                          {"EditDH", "Dh=", "0"}},
+                         {.toolBar = "ToolBar4", .save = "ToolButton15", .import = "ToolButton16"}),
+        "GroupBox2");
     EditA = GroupBox2->edits[0];
     EditB = GroupBox2->edits[1];
     EditC = GroupBox2->edits[2];
     EditD = GroupBox2->edits[3];
     EditDH = GroupBox2->edits[4];
-    ToolBar4 = new QToolBar(GroupBox2);
-    ToolBar4->setObjectName(QStringLiteral("ToolBar4"));
-    ToolBar4->setMovable(false);
-    ToolButton15 =
-        AddCaptionButton(ToolBar4, QStringLiteral("ToolButton15"), QStringLiteral("保存参数"));
-    ToolButton16 =
-        AddCaptionButton(ToolBar4, QStringLiteral("ToolButton16"), QStringLiteral("导入参数"));
-    GroupBox2->bottom->addWidget(ToolBar4);
-    GuardedConnect(ToolButton15, &QToolButton::clicked, this, &TFormPMZH2::ToolButton15Click);
-    GuardedConnect(ToolButton16, &QToolButton::clicked, this, &TFormPMZH2::ToolButton16Click);
+    ToolBar4 = GroupBox2->toolBar;
+    ToolButton15 = GroupBox2->saveButton;
+    ToolButton16 = GroupBox2->importButton;
 
-    GroupBox3 = new PointGridPanel(
-        QStringLiteral("老坐标(x,y)"), PointSpec("StringGrid2"),
-        {.rows = kPlaneSimilarityRows, .reader = kPlaneSimilarityPointReader, .firstButton = 9});
-    StringGrid2 = GroupBox3->grid;
-    ToolBar3 = GroupBox3->toolBar;
-    ToolBar3->setObjectName(QStringLiteral("ToolBar3"));
-    ToolButton9 = GroupBox3->appendButton;
-    ToolButton10 = GroupBox3->insertButton;
-    ToolButton11 = GroupBox3->importButton;
-    ToolButton12 = GroupBox3->deleteButton;
-    ToolButton13 = GroupBox3->clearButton;
+    GroupBox3 = new PointGridPanel(QStringLiteral("老坐标(x,y)"), PointSpec("StringGrid2"),
+                                   {.rows = kPlaneSimilarityRows,
+                                    .reader = kPlaneSimilarityPointReader,
+                                    .firstButton = 9,
+                                    .toolBar = "ToolBar3"});
+    GroupBox3->adopt("GroupBox3", {StringGrid2, ToolBar3, ToolButton9, ToolButton10, ToolButton11,
+                                   ToolButton12, ToolButton13});
 
     GroupBox4 = new OutputGridPanel(QStringLiteral("新坐标(x,y)"), PointSpec("StringGrid3"),
                                     kPlaneSimilarityPointWriter, nullptr, 7);
-    StringGrid3 = GroupBox4->grid;
-    ToolBar2 = GroupBox4->toolBar;
-    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
-    ToolButton7 = GroupBox4->computeButton;
-    ToolButton8 = GroupBox4->saveButton;
+    GroupBox4->adopt("GroupBox4", {StringGrid3, ToolBar2, ToolButton7, ToolButton8});
     GroupBox4->setHandler(ToolButton7, [this] { ToolButton7Click(); });
 
     for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3})
@@ -122,18 +106,6 @@ void TFormPMZH2::ToolButton6Click() {
 
 void TFormPMZH2::ToolButton14Click() {
     SavePointFile(this, StringGrid1->grid(), kCommonPointWriter);
-}
-
-void TFormPMZH2::ToolButton15Click() {
-    const QString name = ChooseSaveFile(this, kSaveDataFile);
-    if (name.isEmpty()) return;
-    WriteParameterLine(LocalPath(name), GroupBox2->texts());
-}
-
-void TFormPMZH2::ToolButton16Click() {
-    const QString name = Dialogs::instance().openFile(this, kOpenDataFile);
-    if (name.isEmpty()) return;
-    GroupBox2->setTexts(ReadParameterLine(LocalPath(name), kFourParameterFields));
 }
 
 void TFormPMZH2::ToolButton7Click() {

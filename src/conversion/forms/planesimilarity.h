@@ -63,7 +63,5 @@ public:
 public slots:
     void ToolButton6Click();
     void ToolButton14Click();
-    void ToolButton15Click();
-    void ToolButton16Click();
     void ToolButton7Click();
 };

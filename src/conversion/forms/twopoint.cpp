@@ -1,5 +1,6 @@
 #include "conversion/forms/twopoint.h"
 
+#include "ui/controls.h"
 #include "ui/errorwrapper.h"
 #include "ui/featurewindow.h"
 #include "ui/filedialogs.h"
@@ -47,7 +48,7 @@ private:
 };
 
 QLabel* Caption(const char* text, QWidget* parent) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    QLabel* label = NewLabel(parent, {}, text);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -55,18 +56,14 @@ QLabel* Caption(const char* text, QWidget* parent) {
 } // namespace
 
 TFormPMZH::TFormPMZH(QWidget* owner) : QWidget(owner, Qt::Window) {
-    setObjectName(QStringLiteral("FormPMZH"));
+    Named(this, "TFormPMZH");
 
     // The common-point table with its buttons.
     auto* commonPoints = new QWidget;
     auto* table = new QGridLayout;
     table->setVerticalSpacing(2);
     table->setHorizontalSpacing(4);
-    const auto edit = [commonPoints](const char* name) {
-        auto* e = new QLineEdit(commonPoints);
-        e->setObjectName(QString::fromUtf8(name));
-        return e;
-    };
+    const auto edit = [commonPoints](const char* name) { return NewEdit(commonPoints, name); };
     EditUo = edit("EditUo");
     EditVo = edit("EditVo");
     EditXo = edit("EditXo");
@@ -89,21 +86,18 @@ TFormPMZH::TFormPMZH(QWidget* owner) : QWidget(owner, Qt::Window) {
     for (int field = 0; field < 8; ++field)
         table->addWidget(commonPointEdit(field), 2 + field / 4, 1 + field % 4);
     table->addWidget(Caption("高程基准点", commonPoints), 4, 0);
-    auto* oldHeight = new QLabel(QStringLiteral("老高程H'="), commonPoints);
+    QLabel* oldHeight = NewLabel(commonPoints, {}, "老高程H'=");
     oldHeight->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     table->addWidget(oldHeight, 4, 1);
     table->addWidget(EditZo, 4, 2);
-    auto* newHeight = new QLabel(QStringLiteral("新高程H="), commonPoints);
+    QLabel* newHeight = NewLabel(commonPoints, {}, "新高程H=");
     newHeight->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     table->addWidget(newHeight, 4, 3);
     table->addWidget(EditHo, 4, 4);
 
-    Button4 = new QPushButton(QStringLiteral("载入公共点..."), commonPoints);
-    Button4->setObjectName(QStringLiteral("Button4"));
-    Button5 = new QPushButton(QStringLiteral("保存公共点..."), commonPoints);
-    Button5->setObjectName(QStringLiteral("Button5"));
-    Button6 = new QPushButton(QStringLiteral("计算参数"), commonPoints);
-    Button6->setObjectName(QStringLiteral("Button6"));
+    Button4 = NewButton(commonPoints, "Button4", "载入公共点...");
+    Button5 = NewButton(commonPoints, "Button5", "保存公共点...");
+    Button6 = NewButton(commonPoints, "Button6", "计算参数");
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(2);
     buttons->addWidget(Button4);
@@ -118,11 +112,12 @@ TFormPMZH::TFormPMZH(QWidget* owner) : QWidget(owner, Qt::Window) {
     GuardedConnect(Button5, &QPushButton::clicked, this, &TFormPMZH::Button5Click);
     GuardedConnect(Button6, &QPushButton::clicked, this, &TFormPMZH::Button6Click);
 
-    GroupBox2 = new ParameterBox(QStringLiteral("转换参数"), {{"EditDX", "Dx=", "0"},
-                                                              {"EditDY", "Dy=", "0"},
-                                                              {"EditT", "T(dms)=", "0"},
-                                                              {"EditK", "K=", "1"},
-                                                              {"EditDH", "Dh=", "0"}});
+    GroupBox2 = Named(new ParameterBox(QStringLiteral("转换参数"), {{"EditDX", "Dx=", "0"},
+                                                                    {"EditDY", "Dy=", "0"},
+                                                                    {"EditT", "T(dms)=", "0"},
+                                                                    {"EditK", "K=", "1"},
+                                                                    {"EditDH", "Dh=", "0"}}),
+                      "GroupBox2");
     EditDX = GroupBox2->edits[0];
     EditDY = GroupBox2->edits[1];
     EditT = GroupBox2->edits[2];
@@ -133,30 +128,19 @@ TFormPMZH::TFormPMZH(QWidget* owner) : QWidget(owner, Qt::Window) {
 
     GroupBox3 = new PointGridPanel(QStringLiteral("老坐标"), PointSpec("StringGrid1"),
                                    {.rows = kTwoPointTransformRows, .reader = kTwoPointReader});
-    StringGrid1 = GroupBox3->grid;
-    ToolBar1 = GroupBox3->toolBar;
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolButton1 = GroupBox3->appendButton;
-    ToolButton2 = GroupBox3->insertButton;
-    ToolButton3 = GroupBox3->importButton;
-    ToolButton4 = GroupBox3->deleteButton;
-    ToolButton5 = GroupBox3->clearButton;
+    GroupBox3->adopt("GroupBox3", {StringGrid1, ToolBar1, ToolButton1, ToolButton2, ToolButton3,
+                                   ToolButton4, ToolButton5});
     GroupBox3->setHandler(ToolButton3, [this] { ToolButton3Click(); });
 
     GroupBox4 =
         new OutputGridPanel(QStringLiteral("新坐标"), PointSpec("StringGrid2"), kTwoPointWriter);
-    StringGrid2 = GroupBox4->grid;
-    ToolBar2 = GroupBox4->toolBar;
-    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
-    ToolButton6 = GroupBox4->computeButton;
-    ToolButton7 = GroupBox4->saveButton;
+    GroupBox4->adopt("GroupBox4", {StringGrid2, ToolBar2, ToolButton6, ToolButton7});
     GroupBox4->setHandler(ToolButton6, [this] { ToolButton6Click(); });
     ToolButton8 =
         GroupBox4->addButton(QStringLiteral("ToolButton8"), QStringLiteral("另存为Cass格式"),
                              [this] { ToolButton8Click(); });
 
-    RadioGroup1 = new QGroupBox(QStringLiteral("源文件数据格式："));
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1 = NewBox(nullptr, "RadioGroup1", "源文件数据格式：");
     RadioGroup1Items = new QButtonGroup(RadioGroup1);
     auto* radios = new QHBoxLayout(RadioGroup1);
     radios->setContentsMargins(8, 2, 8, 2);

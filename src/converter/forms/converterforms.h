@@ -3,28 +3,22 @@
 // old and new edits, the conversion), so both are one TConverterForm built
 // from a ConverterFormSpec; TForm1 and TForm2 name the designer's controls.
 //
-// "导入参数" (ToolButton2) reads the old one-line file into the old edits;
-// "转换->" (Button1) converts the old edits into the new ones; "保存参数"
-// writes the new edits as the file Karbonel's conversion windows import.
-// Every handler runs inside the error wrapper.
+// "导入参数" (ToolButton2, the old box's) reads the old one-line file into the
+// old edits; "转换->" (Button1) converts the old edits into the new ones;
+// "保存参数" (the new box's) writes the new edits as the file Karbonel's
+// conversion windows import. Every handler runs inside the error wrapper.
 #include "converter/oldparameters.h"
+#include "ui/parameterbox.h"
 
 #include <QWidget>
 
 #include <string>
 #include <vector>
 
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-
-struct ParameterEditSpec {
-    const char* name;
-    const char* label;
-    const char* text; // initial text
-};
 
 struct ConverterFormSpec {
     const char* name;
@@ -32,9 +26,9 @@ struct ConverterFormSpec {
     int clientWidth;
     int clientHeight;
     const char* oldTitle;
-    std::vector<ParameterEditSpec> oldEdits; // in the order of the old file's fields
+    std::vector<ParameterField> oldEdits; // in the order of the old file's fields
     const char* newTitle;
-    std::vector<ParameterEditSpec> newEdits; // in the order of the new file's fields
+    std::vector<ParameterField> newEdits; // in the order of the new file's fields
     const char* saveButton;
     ParameterConversion convert;
 };
@@ -45,26 +39,20 @@ public:
     TConverterForm(const ConverterFormSpec& spec, QWidget* owner);
 
     QLabel* noticeLabel = nullptr;
-    QGroupBox* oldGroup = nullptr;
-    QGroupBox* newGroup = nullptr;
+    ParameterBox* oldGroup = nullptr;   // "导入参数" is the box's own
+    ParameterBox* newGroup = nullptr;   // "保存参数" is the box's own
     QToolButton* ToolButton2 = nullptr; // "导入参数"
     QPushButton* Button1 = nullptr;     // "转换->"
     QToolButton* saveButton = nullptr;  // "保存参数"
 
-    const std::vector<QLineEdit*>& oldEdits() const { return oldEdits_; }
-    const std::vector<QLineEdit*>& newEdits() const { return newEdits_; }
+    const std::vector<QLineEdit*>& oldEdits() const { return oldGroup->edits; }
+    const std::vector<QLineEdit*>& newEdits() const { return newGroup->edits; }
 
 public slots:
-    void ToolButton2Click();
     void Button1Click();
-
-protected:
-    void saveParameters();
 
 private:
     const ConverterFormSpec& spec_;
-    std::vector<QLineEdit*> oldEdits_;
-    std::vector<QLineEdit*> newEdits_;
 };
 
 // Old four-parameter set to the new one.
@@ -84,9 +72,6 @@ public:
     QLineEdit* const EditD = newEdits()[3];
     QLineEdit* const EditDH = newEdits()[4];
     QToolButton* const ToolButton15 = saveButton;
-
-public slots:
-    void ToolButton15Click();
 };
 
 // Old seven-parameter set to the new one.
@@ -110,7 +95,4 @@ public:
     QLineEdit* const EditWZ = newEdits()[5];
     QLineEdit* const EditK = newEdits()[6];
     QToolButton* const ToolButton14 = saveButton;
-
-public slots:
-    void ToolButton14Click();
 };

@@ -1,4 +1,4 @@
-#include "conversion/parameterfiles.h"
+#include "grid/fieldlines.h"
 
 #include "core/textfile.h"
 #include "grid/splitfields.h"

@@ -1,0 +1,288 @@
+#include "adjustment/forms/adjustmentform.h"
+
+#include "grid/rowcommands.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/errorwrapper.h"
+#include "ui/featurewindow.h"
+#include "ui/filedialogs.h"
+#include "ui/gridpanel.h"
+#include "ui/stringgrid.h"
+
+#include <QDate>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QSize>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// The designer's sizes (pixels).
+constexpr QSize kClientSize{648, 411};
+constexpr int kGridWidth = 612;
+constexpr int kGridHeight = 277;    // with a one-line result strip
+constexpr int kStripHeight = 21;    // the grid is this much taller without a strip
+constexpr int kTwoLineStrip = 38;   // and this much shorter ...
+constexpr int kTwoLineGridCut = 13; // ... with a two-line strip
+constexpr QSize kProgressPanel{518, 33};
+constexpr QSize kProgressBar{498, 15};
+constexpr QSize kButton{57, 21};
+constexpr int kToolBarHeight = 27;
+
+// The widest texts the columns show whole: a 3-decimal coordinate whose
+// easting carries its zone number, and a height.
+constexpr const char* kWidestCoordinate = "38512345.678";
+constexpr const char* kWidestHeight = "-1234.567";
+
+StringGridSpec GridSpec(const AdjustmentKind& kind) {
+    StringGridSpec spec{.name = QStringLiteral("StringGrid1"), .rowCount = kind.initialRows};
+    for (const AdjustmentColumn& column : kind.columns->columns)
+        spec.columns.push_back({QString::fromUtf8(column.heading), column.width});
+    return spec;
+}
+
+int GridHeight(const AdjustmentKind& kind) {
+    if (kind.labelLines == 0) return kGridHeight + kStripHeight;
+    return kind.labelLines == 2 ? kGridHeight - kTwoLineGridCut : kGridHeight;
+}
+
+// Columns that hold coordinates and heights, with the text each must show.
+struct ColumnSample {
+    int column;
+    const char* text;
+};
+std::vector<ColumnSample> WidestTexts(AdjustmentGridKind kind) {
+    switch (kind) {
+    case AdjustmentGridKind::AngleTraverse:
+        return {{AngleTraverseColumn::X, kWidestCoordinate},
+                {AngleTraverseColumn::Y, kWidestCoordinate}};
+    case AdjustmentGridKind::CoordinateTraverse:
+        return {{CoordinateTraverseColumn::RecordedX, kWidestCoordinate},
+                {CoordinateTraverseColumn::RecordedY, kWidestCoordinate},
+                {CoordinateTraverseColumn::RecordedH, kWidestHeight},
+                {CoordinateTraverseColumn::X, kWidestCoordinate},
+                {CoordinateTraverseColumn::Y, kWidestCoordinate},
+                {CoordinateTraverseColumn::H, kWidestHeight}};
+    case AdjustmentGridKind::LevelLine:
+        return {{LevelLineColumn::Height, kWidestHeight}};
+    }
+    return {};
+}
+
+} // namespace
+
+AdjustmentForm::AdjustmentForm(const AdjustmentKind& kind, QWidget* owner)
+    : QWidget(owner, Qt::Window), kind_(kind) {
+    Named(this, kind.className);
+
+    GroupBox1 = NewBox(this, "GroupBox1", kind.groupTitle);
+    auto* box = new QVBoxLayout(GroupBox1);
+    box->setSpacing(4);
+    box->addWidget(buildProjectRow(true));
+    StringGrid1 = new StringGrid(GridSpec(kind), GroupBox1);
+    StringGrid1->setFixedHeight(GridHeight(kind));
+    StringGrid1->setMinimumWidth(kGridWidth);
+    box->addWidget(StringGrid1);
+    if (kind.labelLines > 0) box->addWidget(buildResultStrip());
+    box->addWidget(buildProjectRow(false));
+    buildToolBar();
+    box->addWidget(ToolBar1);
+
+    // The progress panel of the Word report, hidden over the middle of the grid.
+    Panel2 = Named(new QFrame(StringGrid1), "Panel2");
+    Panel2->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Panel2->setAutoFillBackground(true);
+    Panel2->setFixedSize(kProgressPanel);
+    ProgressBar1 = Named(new QProgressBar(Panel2), "ProgressBar1");
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(1);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setFixedSize(kProgressBar);
+    ProgressBar1->move((kProgressPanel.width() - kProgressBar.width()) / 2,
+                       (kProgressPanel.height() - kProgressBar.height()) / 2);
+    Panel2->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(7, 6, 7, 6);
+    layout->addWidget(GroupBox1);
+
+    FormCreate();
+    connectHandlers();
+    SetUpFixedWindow(this, QString::fromUtf8(kind.caption),
+                     kClientSize.expandedTo(layout->sizeHint()));
+    Panel2->move((StringGrid1->width() - kProgressPanel.width()) / 2,
+                 (StringGrid1->height() - kProgressPanel.height()) / 2);
+}
+
+QWidget* AdjustmentForm::buildProjectRow(bool upper) {
+    auto* row = new QWidget(GroupBox1);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // Upper: 工程名称 left, 等级 right; lower: 计算者, 校核者, 日期.
+    const std::array<QLabel**, 5> labels{&Label1, &Label2, &Label3, &Label4, &Label5};
+    const std::array<QLineEdit**, 5> edits{&EditGC, &EditDJ, &EditJS, &EditJH, &EditRQ};
+    const int first = upper ? 0 : 2;
+    const int last = upper ? 1 : 4;
+    for (int i = first; i <= last; ++i) {
+        const ProjectField& field = kProjectFields[i];
+        const std::string labelName = "Label" + std::to_string(i + 1);
+        if (i > first) layout->addStretch(1);
+        *labels[i] = NewLabel(row, QString::fromStdString(labelName), field.caption);
+        (*labels[i])->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        *edits[i] = NewEdit(row, field.name);
+        (*edits[i])->setFixedWidth(field.width);
+        (*labels[i])->setBuddy(*edits[i]);
+        layout->addWidget(*labels[i]);
+        layout->addWidget(*edits[i]);
+    }
+    return row;
+}
+
+QFrame* AdjustmentForm::buildResultStrip() {
+    Panel1 = Named(new QFrame(GroupBox1), "Panel1");
+    Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Panel1->setAutoFillBackground(true);
+    QPalette palette = Panel1->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    Panel1->setPalette(palette);
+    const int lineHeight = Panel1->fontMetrics().height() + 2;
+    const int designed = kind_.labelLines == 2 ? kTwoLineStrip : kStripHeight;
+    Panel1->setFixedHeight(std::max(designed, kind_.labelLines * lineHeight + 6));
+    Panel1->setMinimumWidth(kGridWidth);
+
+    QLabel** members[] = {&LabFB, &LabVB, &LabFx, &LabFy, &LabFs, &LabK, &LabFh, &LabES, &LabL};
+    const char* names[] = {"LabFB", "LabVB", "LabFx", "LabFy", "LabFs",
+                           "LabK",  "LabFh", "LabES", "LabL"};
+    const std::vector<AdjustmentLabel>& labels = kind_.labels;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const AdjustmentLabel& spec = labels[i];
+        QLabel* label = NewLabel(Panel1, spec.name, spec.caption);
+        // A label without a fixed width takes the room up to the next label on its line.
+        int width = spec.width;
+        if (width == 0) {
+            width = kGridWidth - spec.left - 4;
+            for (std::size_t j = i + 1; j < labels.size(); ++j)
+                if (labels[j].line == spec.line) {
+                    width = labels[j].left - spec.left - 2;
+                    break;
+                }
+        }
+        label->setGeometry(spec.left, 3 + spec.line * lineHeight, width, lineHeight);
+        for (std::size_t m = 0; m < std::size(names); ++m)
+            if (std::string_view(names[m]) == spec.name) *members[m] = label;
+    }
+    return Panel1;
+}
+
+void AdjustmentForm::buildToolBar() {
+    ToolBar1 = NewToolBar(GroupBox1, "ToolBar1");
+    ToolBar1->setFloatable(false);
+    ToolBar1->setStyleSheet(
+        QStringLiteral("QToolBar#ToolBar1 { border: 1px solid palette(mid); }"));
+    ToolBar1->setMinimumHeight(kToolBarHeight);
+    struct Button {
+        QToolButton*& member;
+        const char* name;
+        const char* caption;
+    };
+    const Button buttons[] = {
+        {ToolButton1, "ToolButton1", " 追加 "},   {ToolButton2, "ToolButton2", " 插入 "},
+        {ToolButton3, "ToolButton3", "文件导入"}, {ToolButton7, "ToolButton7", "数据另存"},
+        {ToolButton4, "ToolButton4", " 删除 "},   {ToolButton5, "ToolButton5", " 清空 "},
+        {ToolButton6, "ToolButton6", "计算"},     {ToolButton8, "ToolButton8", "Word报表"},
+    };
+    for (const Button& b : buttons) {
+        b.member = NewToolButton(ToolBar1, b.name, b.caption);
+        b.member->setMinimumSize(kButton);
+    }
+}
+
+void AdjustmentForm::connectHandlers() {
+    GuardedConnect(ToolButton1, &QToolButton::clicked, this, &AdjustmentForm::ToolButton1Click);
+    GuardedConnect(ToolButton2, &QToolButton::clicked, this, &AdjustmentForm::ToolButton2Click);
+    GuardedConnect(ToolButton3, &QToolButton::clicked, this, &AdjustmentForm::ToolButton3Click);
+    GuardedConnect(ToolButton4, &QToolButton::clicked, this, &AdjustmentForm::ToolButton4Click);
+    GuardedConnect(ToolButton5, &QToolButton::clicked, this, &AdjustmentForm::ToolButton5Click);
+    GuardedConnect(ToolButton7, &QToolButton::clicked, this, &AdjustmentForm::ToolButton7Click);
+    // "计算" and "Word报表": no command yet.
+    ToolButton6->setEnabled(false);
+    ToolButton8->setEnabled(false);
+}
+
+void AdjustmentForm::FormCreate() {
+    const std::vector<AdjustmentColumn>& columns = kind_.columns->columns;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        StringGrid1->setCell(static_cast<int>(c), 0, QString::fromUtf8(columns[c].heading));
+        StringGrid1->setColumnWidth(static_cast<int>(c), columns[c].width);
+    }
+    // The designer's widths suit its smaller font.
+    StringGrid1->widenColumnsToHeadings();
+    for (const ColumnSample& sample : WidestTexts(kind_.columns->kind))
+        StringGrid1->fitColumnToText(sample.column, QString::fromUtf8(sample.text));
+    EditRQ->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+}
+
+ProjectTexts AdjustmentForm::projectTexts() const {
+    return {EditGC->text().toStdString(), EditDJ->text().toStdString(),
+            EditJS->text().toStdString(), EditJH->text().toStdString(),
+            EditRQ->text().toStdString()};
+}
+
+void AdjustmentForm::setProjectTexts(const ProjectTexts& texts) {
+    QLineEdit* edits[] = {EditGC, EditDJ, EditJS, EditJH, EditRQ};
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        edits[i]->setText(QString::fromStdString(texts[i]));
+}
+
+QLabel* AdjustmentForm::label(const char* name) const {
+    return Panel1 ? Panel1->findChild<QLabel*>(QString::fromUtf8(name)) : nullptr;
+}
+
+void AdjustmentForm::ToolButton1Click() {
+    GridRowCommands::Append(StringGrid1->grid(), *kind_.rowCommands);
+}
+
+void AdjustmentForm::ToolButton2Click() {
+    GridRowCommands::Insert(StringGrid1->grid(), *kind_.rowCommands);
+}
+
+void AdjustmentForm::ToolButton3Click() {
+    const QString name = Dialogs::instance().openFile(this, kOpenDataFile);
+    if (name.isEmpty()) return;
+    ProjectTexts project = projectTexts();
+    ReadAdjustmentDataFile(LocalPath(name), kind_, project, StringGrid1->grid());
+    setProjectTexts(project);
+}
+
+void AdjustmentForm::ToolButton4Click() {
+    GridRowCommands::Delete(StringGrid1->grid(), *kind_.rowCommands);
+}
+
+void AdjustmentForm::ToolButton5Click() {
+    GridRowCommands::Clear(StringGrid1->grid(), *kind_.rowCommands);
+}
+
+void AdjustmentForm::ToolButton7Click() {
+    const QString name = ChooseSaveFile(this, kSaveDataFile);
+    if (name.isEmpty()) return;
+    WriteAdjustmentDataFile(LocalPath(name), kind_, projectTexts(), StringGrid1->grid());
+}
+
+TFormBJFH::TFormBJFH(QWidget* owner) : AdjustmentForm(kConnectingTraverse, owner) {}
+TFormDBFH::TFormDBFH(QWidget* owner) : AdjustmentForm(kSingleSideTraverse, owner) {}
+TFormZDX::TFormZDX(QWidget* owner) : AdjustmentForm(kOpenTraverse, owner) {}
+TFormWDX::TFormWDX(QWidget* owner) : AdjustmentForm(kNoOrientationTraverse, owner) {}
+TFormZBFH::TFormZBFH(QWidget* owner) : AdjustmentForm(kCoordinateConnectingTraverse, owner) {}
+TFormZBFH1::TFormZBFH1(QWidget* owner) : AdjustmentForm(kCoordinateSingleSideTraverse, owner) {}
+TFormZBwdx::TFormZBwdx(QWidget* owner) : AdjustmentForm(kCoordinateNoOrientationTraverse, owner) {}
+TFormGCFH::TFormGCFH(QWidget* owner) : AdjustmentForm(kLevelLine, owner) {}

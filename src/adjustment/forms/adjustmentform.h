@@ -1,0 +1,155 @@
+#pragma once
+// The eight adjustment windows: one window built eight times. AdjustmentForm
+// has every control and handler; what differs between the kinds (captions,
+// columns, row counts, row roles, the data file's lines, the result labels,
+// the report) is a row of the kind table (adjustment/adjustmentkinds.h), and
+// the eight classes only pick their row.
+//
+// Layout, inside GroupBox1 from top to bottom: "工程名称" EditGC and "等级"
+// EditDJ; the grid StringGrid1; the white result strip Panel1 with the kind's
+// labels (none in TFormZDX, whose grid is taller; two lines in TFormZBFH);
+// "计算者" EditJS, "校核者" EditJH, "日期" EditRQ; the toolbar ToolBar1 with
+// " 追加 " ToolButton1, " 插入 " ToolButton2, "文件导入" ToolButton3,
+// "数据另存" ToolButton7, " 删除 " ToolButton4, " 清空 " ToolButton5,
+// "计算" ToolButton6 and "Word报表" ToolButton8. The progress panel Panel2
+// with ProgressBar1 lies hidden over the middle of the grid. Fixed size,
+// centred on the screen.
+//
+// The row commands are GridRowCommands with the kind's variant; "文件导入"
+// and "数据另存" are adjustment/datafiles.h. "计算" and "Word报表" stand
+// disabled until their commands are connected in connectHandlers().
+#include "adjustment/adjustmentkinds.h"
+#include "adjustment/datafiles.h"
+
+#include <QWidget>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QToolBar;
+class QToolButton;
+class StringGrid;
+
+class AdjustmentForm : public QWidget {
+    Q_OBJECT
+public:
+    const AdjustmentKind& kind() const { return kind_; }
+
+    // The texts of EditGC, EditDJ, EditJS, EditJH, EditRQ.
+    ProjectTexts projectTexts() const;
+    void setProjectTexts(const ProjectTexts& texts);
+    // The result label of that designer name, or nullptr when the kind has none.
+    QLabel* label(const char* name) const;
+
+    QGroupBox* GroupBox1;
+    QLabel* Label1; // "工程名称"
+    QLineEdit* EditGC;
+    QLabel* Label2; // "等级"
+    QLineEdit* EditDJ;
+    StringGrid* StringGrid1;
+    QFrame* Panel1 = nullptr; // nullptr in TFormZDX
+    QLabel* LabFB = nullptr;
+    QLabel* LabVB = nullptr;
+    QLabel* LabFx = nullptr;
+    QLabel* LabFy = nullptr;
+    QLabel* LabFs = nullptr;
+    QLabel* LabK = nullptr;
+    QLabel* LabFh = nullptr;
+    QLabel* LabES = nullptr;
+    QLabel* LabL = nullptr;
+    QLabel* Label3; // "计算者"
+    QLineEdit* EditJS;
+    QLabel* Label4; // "校核者"
+    QLineEdit* EditJH;
+    QLabel* Label5; // "日期"
+    QLineEdit* EditRQ;
+    QToolBar* ToolBar1;
+    QToolButton* ToolButton1;
+    QToolButton* ToolButton2;
+    QToolButton* ToolButton3;
+    QToolButton* ToolButton7;
+    QToolButton* ToolButton4;
+    QToolButton* ToolButton5;
+    QToolButton* ToolButton6;
+    QToolButton* ToolButton8;
+    QFrame* Panel2;
+    QProgressBar* ProgressBar1;
+
+public slots:
+    void FormCreate();       // headings, column widths, today's date
+    void ToolButton1Click(); // " 追加 "
+    void ToolButton2Click(); // " 插入 "
+    void ToolButton3Click(); // "文件导入"
+    void ToolButton4Click(); // " 删除 "
+    void ToolButton5Click(); // " 清空 "
+    void ToolButton7Click(); // "数据另存"
+
+protected:
+    AdjustmentForm(const AdjustmentKind& kind, QWidget* owner);
+
+private:
+    QWidget* buildProjectRow(bool upper);
+    QFrame* buildResultStrip();
+    void buildToolBar();
+    void connectHandlers();
+
+    const AdjustmentKind& kind_;
+};
+
+// "边角附合导线": connecting traverse, oriented at both ends.
+class TFormBJFH : public AdjustmentForm {
+    Q_OBJECT
+public:
+    explicit TFormBJFH(QWidget* owner = nullptr);
+};
+
+// "单边附合导线": single-side connecting traverse.
+class TFormDBFH : public AdjustmentForm {
+    Q_OBJECT
+public:
+    explicit TFormDBFH(QWidget* owner = nullptr);
+};
+
+// "支导线": open traverse.
+class TFormZDX : public AdjustmentForm {
+    Q_OBJECT
+public:
+    explicit TFormZDX(QWidget* owner = nullptr);
+};
+
+// "无定向导线": traverse without orientation.
+class TFormWDX : public AdjustmentForm {
+    Q_OBJECT
+public:
+    explicit TFormWDX(QWidget* owner = nullptr);
+};
+
+// "坐标附合导线": coordinate-measured connecting traverse.
+class TFormZBFH : public AdjustmentForm {
+    Q_OBJECT
+public:
+    explicit TFormZBFH(QWidget* owner = nullptr);
+};
+
+// "坐标测量单边附合导线": coordinate-measured single-side connecting traverse.
+class TFormZBFH1 : public AdjustmentForm {
+    Q_OBJECT
+public:
+    explicit TFormZBFH1(QWidget* owner = nullptr);
+};
+
+// "坐标测量无定向导线": coordinate-measured traverse without orientation.
+class TFormZBwdx : public AdjustmentForm {
+    Q_OBJECT
+public:
+    explicit TFormZBwdx(QWidget* owner = nullptr);
+};
+
+// "附/闭合高程路线": connecting or closed levelling line.
+class TFormGCFH : public AdjustmentForm {
+    Q_OBJECT
+public:
+    explicit TFormGCFH(QWidget* owner = nullptr);
+};

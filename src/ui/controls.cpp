@@ -1,0 +1,56 @@
+#include "ui/controls.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+
+QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text) {
+    return Named(new QLabel(text, parent), name);
+}
+
+QLineEdit* NewEdit(QWidget* parent, const QString& name, const QString& text, int minimumWidth) {
+    auto* edit = Named(new QLineEdit(text, parent), name);
+    if (minimumWidth > 0) edit->setMinimumWidth(minimumWidth);
+    return edit;
+}
+
+QComboBox* NewComboBox(QWidget* parent, const QString& name) {
+    return Named(new QComboBox(parent), name);
+}
+
+QGroupBox* NewBox(QWidget* parent, const QString& name, const QString& title) {
+    return Named(new QGroupBox(title, parent), name);
+}
+
+QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption) {
+    return Named(new QPushButton(caption, parent), name);
+}
+
+QSplitter* NewSplitter(QWidget* parent, const QString& name, Qt::Orientation orientation,
+                       int handleWidth) {
+    auto* splitter = Named(new QSplitter(orientation, parent), name);
+    if (handleWidth > 0) splitter->setHandleWidth(handleWidth);
+    splitter->setChildrenCollapsible(false);
+    return splitter;
+}
+
+QToolBar* NewToolBar(QWidget* parent, const QString& name) {
+    auto* bar = Named(new QToolBar(parent), name);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setMovable(false);
+    return bar;
+}
+
+QToolButton* NewToolButton(QToolBar* bar, const QString& name, const QString& caption) {
+    auto* button = Named(new QToolButton(bar), name);
+    button->setText(caption);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(true);
+    bar->addWidget(button);
+    return button;
+}

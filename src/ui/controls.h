@@ -1,0 +1,60 @@
+#pragma once
+// The controls of the windows, made in one place. Every factory gives the new
+// control its designer name as objectName, as Qt Designer does, so that tests,
+// accessibility tools and style sheets find it (findChild<QLineEdit*>("EditA")),
+// and the look the windows share. A window keeps each control in the public
+// member of the same name; the window itself is named after its class.
+//
+//   Named(this, "TFormGSZS");
+//   GroupBox1 = NewBox(this, "GroupBox1", "参考椭球及坐标系参数设置");
+//   Label1 = NewLabel(GroupBox1, "Label1", "坐标系");
+//   ComboBox1 = NewComboBox(GroupBox1, "ComboBox1");
+//   EditA = NewEdit(GroupBox1, "EditA", "", 100);
+//   Button1 = NewButton(GroupBox4, "Button1", "计算");
+//   Splitter1 = NewSplitter(this, "Splitter1", Qt::Vertical);
+//   ToolBar4 = NewToolBar(GroupBox2, "ToolBar4");
+//   ToolButton15 = NewToolButton(ToolBar4, "ToolButton15", "保存参数");
+//
+// Arguments: the parent, the designer name, then what the control shows. Names
+// and texts are UTF-8 (plain literals do). A control the designer left unnamed
+// (a caption label) gets {} as its name.
+#include <QObject>
+#include <QString>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+template <typename Object> Object* Named(Object* object, const QString& name) {
+    object->setObjectName(name);
+    return object;
+}
+
+QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text);
+
+// A line edit at least minimumWidth pixels wide (0: its size hint).
+QLineEdit* NewEdit(QWidget* parent, const QString& name, const QString& text = {},
+                   int minimumWidth = 0);
+
+QComboBox* NewComboBox(QWidget* parent, const QString& name);
+
+QGroupBox* NewBox(QWidget* parent, const QString& name, const QString& title);
+
+QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption);
+
+// A splitter whose parts never collapse; handleWidth 0 keeps the style's.
+QSplitter* NewSplitter(QWidget* parent, const QString& name, Qt::Orientation orientation,
+                       int handleWidth = 0);
+
+// The toolbar of a window part: caption-only buttons, fixed in place.
+QToolBar* NewToolBar(QWidget* parent, const QString& name);
+
+// A caption-only toolbar button at the end of the bar (the buttons of every
+// window toolbar look alike).
+QToolButton* NewToolButton(QToolBar* bar, const QString& name, const QString& caption);
