@@ -461,8 +461,12 @@ bool IsStringCode(int code) {
 }
 
 // Counts that dxflib allocates arrays for.
-bool IsCountCode(int code) {
-    return code == 90 || code == 91 || code == 93 || (code >= 72 && code <= 76) || code == 98;
+bool IsCountCode(std::string_view entity, int code) {
+    if (entity == "LWPOLYLINE") return code == 90;
+    if (entity == "HATCH") return code == 91 || code == 93 || (code >= 94 && code <= 98);
+    if (entity == "SPLINE") return code >= 72 && code <= 74;
+    if (entity == "LEADER") return code == 76;
+    return false;
 }
 
 } // namespace
@@ -500,6 +504,7 @@ Drawing ReadDxfBytes(std::string_view bytes) {
     // apart by the entity it belongs to.
     std::string normalised;
     std::size_t starts = 0;
+    std::string entityName;
     normalised.reserve(bytes.size() + bytes.size() / 8);
     std::string_view codeLine, valueLine;
     while (nextLine(codeLine)) {
@@ -513,7 +518,8 @@ Drawing ReadDxfBytes(std::string_view bytes) {
             value.resize(kMaxValue - 1);
             ++drawing.notKept[kTruncated];
         }
-        if (IsCountCode(code)) {
+        if (code == 0) entityName = value;
+        if (IsCountCode(entityName, code)) {
             const long n = std::strtol(value.c_str(), nullptr, 10);
             if (n < 0 || n > kMaxCount)
                 throw DxfError("不是有效的DXF文件(第" + std::to_string(2 * groups + 2) + "行)。");

@@ -240,7 +240,7 @@ private:
 } // namespace
 
 DrawingView::DrawingView(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("DrawingView"));
+    setObjectName(QStringLiteral("View"));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::CrossCursor);

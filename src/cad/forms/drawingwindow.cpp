@@ -3,6 +3,7 @@
 #include "cad/dxf.h"
 #include "cad/forms/drawingview.h"
 #include "core/numbers.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/errorwrapper.h"
 #include "ui/filedialogs.h"
@@ -60,12 +61,11 @@ std::optional<CadPoint> ParseTypedPoint(const QString& text) {
 
 DrawingWindow::DrawingWindow(QWidget* parent)
     : QMainWindow(parent, Qt::Window), modelSpace_(drawing_) {
-    setObjectName(QStringLiteral("DrawingWindow"));
+    Named(this, "DrawingWindow");
     View = new DrawingView(this);
     buildMenu();
     buildCommandLine();
-    CursorPosition = new QLabel(this);
-    CursorPosition->setObjectName(QStringLiteral("CursorPosition"));
+    CursorPosition = NewLabel(this, "CursorPosition", {});
     statusBar()->addWidget(CursorPosition);
     resize(1000, 700);
 
@@ -91,18 +91,14 @@ DrawingWindow::~DrawingWindow() {
 
 void DrawingWindow::buildMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
-    file->setObjectName(QStringLiteral("FileMenu"));
-    FileOpen = file->addAction(QStringLiteral("打开(&O)..."));
-    FileOpen->setObjectName(QStringLiteral("FileOpen"));
+    Named(file, "FileMenu");
+    FileOpen = Named(file->addAction(QStringLiteral("打开(&O)...")), "FileOpen");
     FileOpen->setShortcut(QKeySequence::Open);
-    FileSave = file->addAction(QStringLiteral("保存(&S)"));
-    FileSave->setObjectName(QStringLiteral("FileSave"));
+    FileSave = Named(file->addAction(QStringLiteral("保存(&S)")), "FileSave");
     FileSave->setShortcut(QKeySequence::Save);
-    FileSaveAs = file->addAction(QStringLiteral("另存为(&A)..."));
-    FileSaveAs->setObjectName(QStringLiteral("FileSaveAs"));
+    FileSaveAs = Named(file->addAction(QStringLiteral("另存为(&A)...")), "FileSaveAs");
     file->addSeparator();
-    FileClose = file->addAction(QStringLiteral("关闭(&C)"));
-    FileClose->setObjectName(QStringLiteral("FileClose"));
+    FileClose = Named(file->addAction(QStringLiteral("关闭(&C)")), "FileClose");
     GuardedConnect(FileOpen, &QAction::triggered, this, &DrawingWindow::FileOpenClick);
     GuardedConnect(FileSave, &QAction::triggered, this, &DrawingWindow::FileSaveClick);
     GuardedConnect(FileSaveAs, &QAction::triggered, this, &DrawingWindow::FileSaveAsClick);
@@ -114,18 +110,12 @@ void DrawingWindow::buildCommandLine() {
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
-    CommandHistory = new QPlainTextEdit(panel);
-    CommandHistory->setObjectName(QStringLiteral("CommandHistory"));
-    CommandHistory->setReadOnly(true);
-    CommandHistory->setFocusPolicy(Qt::NoFocus);
-    CommandHistory->setMaximumBlockCount(2000);
+    CommandHistory = NewLog(panel, "CommandHistory", 2000);
     const int lineHeight = CommandHistory->fontMetrics().lineSpacing();
     CommandHistory->setFixedHeight(lineHeight * 4 + 8);
     auto* row = new QHBoxLayout;
-    CommandPrompt = new QLabel(QStringLiteral("命令:"), panel);
-    CommandPrompt->setObjectName(QStringLiteral("CommandPrompt"));
-    CommandLine = new QLineEdit(panel);
-    CommandLine->setObjectName(QStringLiteral("CommandLine"));
+    CommandPrompt = NewLabel(panel, "CommandPrompt", "命令:");
+    CommandLine = NewEdit(panel, "CommandLine");
     CommandLine->installEventFilter(this);
     row->addWidget(CommandPrompt);
     row->addWidget(CommandLine, 1);
