@@ -7,6 +7,8 @@
 #include "conversion/forms/gaussforms.h"
 #include "conversion/forms/planesimilarity.h"
 #include "conversion/forms/twopoint.h"
+#include "tools/forms/coordinateproblem.h"
+#include "tools/forms/polarsurvey.h"
 
 // Feature windows: include a window's header here and put OpenWindow<TFormXxx>
 // in the last column of its row; that enables its menu item and button.
@@ -43,8 +45,8 @@ std::vector<MainCommand> MainCommands() {
     {Separator,  nullptr,   nullptr,              nullptr,           0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
     {Feature,    "N10",     "附合高程路线",       &M::FHGcClick,     2, "ToolButton6",   "高程路线",          nullptr,              "高",  OpenWindow<TFormGCFH>},
     {Menu,       "Tools",   "工具",               nullptr,           0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
-    {Feature,    "zbZSF",   "坐标正反算",         &M::zbZSFClick,    3, "ToolButton10",  "坐标正反算",        nullptr,              "算",  nullptr},
-    {Feature,    "jzbCLJS", "极坐标测量计算",     &M::jzbCLJSClick,  3, "ToolButton11",  "极坐标测量计算",    nullptr,              "极",  nullptr},
+    {Feature,    "zbZSF",   "坐标正反算",         &M::zbZSFClick,    3, "ToolButton10",  "坐标正反算",        nullptr,              "算",  OpenWindow<TFormZBZFS>},
+    {Feature,    "jzbCLJS", "极坐标测量计算",     &M::jzbCLJSClick,  3, "ToolButton11",  "极坐标测量计算",    nullptr,              "极",  OpenWindow<TFormJZBCL>},
     {Feature,    "N7",      "图幅号计算",         &M::N7Click,       0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
     {Separator,  nullptr,   nullptr,              nullptr,           0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
     {Feature,    "getXYH",  "CAD取点坐标",        &M::getXYHClick,   3, "ToolButton21",  "CAD取点坐标",       nullptr,              "取",  nullptr},

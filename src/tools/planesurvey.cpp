@@ -125,3 +125,14 @@ void PolarSurveyRows(const PolarSetup& setup, const PolarSurveyModes& modes, Gri
         grid, grid, {3, 3, 3}, reduce, readers,
         {.firstInput = PolarColumn::Reading, .firstOutput = PolarColumn::X, .copyName = false});
 }
+
+void PolarAfterAppend(Grid& grid, int row) {
+    if (row - 1 >= grid.fixedRows())
+        grid.setCell(PolarColumn::Prism, row, std::string(grid.cell(PolarColumn::Prism, row - 1)));
+}
+
+void PolarAfterInsert(Grid& grid, int row, PolarVertical vertical) {
+    if (vertical != PolarVertical::Distance) grid.setCell(PolarColumn::Vertical, row, "90.0000");
+    if (row + 1 < grid.rowCount())
+        grid.setCell(PolarColumn::Prism, row, std::string(grid.cell(PolarColumn::Prism, row + 1)));
+}

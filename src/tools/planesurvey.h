@@ -116,3 +116,11 @@ PolarSetup PolarSurveySetup(const PolarStationTexts& station, const PolarSurveyM
 // difference can follow from it) is an error naming the row. An error ends
 // the run at its row; the rows before it keep their results.
 void PolarSurveyRows(const PolarSetup& setup, const PolarSurveyModes& modes, Grid& grid);
+
+// The polar survey's extras of the row commands (RowCommandVariant hooks):
+// " 追加 " copies the prism height of the row above into the new row;
+// " 插入 " puts "90.0000" (a level sight) into the vertical cell of the new
+// row in the angle modes (empty with a vertical distance) and copies the
+// prism height of the row below, the row that was current.
+void PolarAfterAppend(Grid& grid, int row);
+void PolarAfterInsert(Grid& grid, int row, PolarVertical vertical);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -30,6 +31,10 @@ QGroupBox* NewBox(QWidget* parent, const QString& name, const QString& title) {
 
 QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption) {
     return Named(new QPushButton(caption, parent), name);
+}
+
+QRadioButton* NewRadioButton(QWidget* parent, const QString& name, const QString& caption) {
+    return Named(new QRadioButton(caption, parent), name);
 }
 
 QSplitter* NewSplitter(QWidget* parent, const QString& name, Qt::Orientation orientation,

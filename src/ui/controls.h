@@ -27,6 +27,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
 class QSplitter;
 class QToolBar;
 class QToolButton;
@@ -48,6 +49,8 @@ QComboBox* NewComboBox(QWidget* parent, const QString& name);
 QGroupBox* NewBox(QWidget* parent, const QString& name, const QString& title);
 
 QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption);
+
+QRadioButton* NewRadioButton(QWidget* parent, const QString& name, const QString& caption);
 
 // A splitter whose parts never collapse; handleWidth 0 keeps the style's.
 QSplitter* NewSplitter(QWidget* parent, const QString& name, Qt::Orientation orientation,

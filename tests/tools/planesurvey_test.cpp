@@ -1,6 +1,7 @@
 #include "tools/planesurvey.h"
 
 #include "core/errors.h"
+#include "grid/rowcommands.h"
 
 #include "../support/error_text.h"
 
@@ -254,4 +255,35 @@ TEST(PolarSurvey, ABadRowEndsTheRunThereWithTheRowsBeforeWritten) {
         EXPECT_EQ(Results(grid, 2), (std::vector<std::string>{"", "", ""})) << c.message;
         EXPECT_EQ(grid.cell(PolarColumn::X, 3), "old") << c.message;
     }
+}
+
+TEST(PolarSurvey, RowCommandsFillThePrismHeightAndALevelSight) {
+    RowCommandVariant rows = kPolarSurveyRows;
+    PolarVertical vertical = PolarVertical::Angle;
+    rows.afterAppend = PolarAfterAppend;
+    rows.afterInsert = [&vertical](Grid& g, int row) { PolarAfterInsert(g, row, vertical); };
+    Grid grid = Observations({{"1", "2", "3", "1.8"}});
+    GridRowCommands::Append(grid, rows);
+    EXPECT_EQ(grid.rowCount(), 3);
+    EXPECT_EQ(grid.row(), 2);
+    EXPECT_EQ(grid.cell(PolarColumn::Prism, 2), "1.8");
+    EXPECT_EQ(grid.cell(PolarColumn::Vertical, 2), "");
+    grid.setCell(PolarColumn::Prism, 2, "2.0");
+    struct Case {
+        PolarVertical vertical;
+        const char* verticalCell;
+    };
+    for (const Case c :
+         {Case{PolarVertical::Angle, "90.0000"}, Case{PolarVertical::Zenith, "90.0000"},
+          Case{PolarVertical::Distance, ""}}) {
+        vertical = c.vertical;
+        grid.setRow(2);
+        GridRowCommands::Insert(grid, rows);
+        EXPECT_EQ(grid.row(), 2);
+        EXPECT_EQ(grid.cell(PolarColumn::Vertical, 2), c.verticalCell);
+        EXPECT_EQ(grid.cell(PolarColumn::Prism, 2), "2.0"); // from the row that was current
+        EXPECT_EQ(grid.cell(PolarColumn::Name, 2), "");
+        GridRowCommands::Delete(grid, rows);
+    }
+    EXPECT_EQ(grid.rowCount(), 3);
 }

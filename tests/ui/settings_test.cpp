@@ -6,17 +6,7 @@
 
 class SettingsTest : public WindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        SettingsSection::setFilePath(tempPath(QStringLiteral("Karbonel.ini")));
-    }
-    void TearDown() override {
-        SettingsSection::setFilePath({});
-        WindowTest::TearDown();
-    }
-    QString fileText() const {
-        return QString::fromUtf8(FileBytes(tempPath(QStringLiteral("Karbonel.ini"))));
-    }
+    QString fileText() const { return QString::fromUtf8(FileBytes(settingsPath())); }
 };
 
 TEST_F(SettingsTest, TheDefaultFileIsBesideTheProgram) {
@@ -63,7 +53,7 @@ TEST_F(SettingsTest, UnreadableValuesAndAMissingFileGiveTheDefaults) {
         EXPECT_TRUE(ini.readBool(QStringLiteral("Flag"), true));
         EXPECT_EQ(ini.readString(QStringLiteral("hsX"), QStringLiteral("d")), QStringLiteral("d"));
     }
-    WriteFileBytes(tempPath(QStringLiteral("Karbonel.ini")),
+    WriteFileBytes(settingsPath(),
                    "[JZBCL]\r\nTrue=true\r\nBig=99999999999\r\nText=1.5\r\nBlank=\r\n"
                    "Seven= 7 \r\nTwo=2\r\nMinus=-1\r\nList=1,2\r\nHex=0x10\r\nYes=1\r\n");
     SettingsSection ini(QStringLiteral("JZBCL"));
@@ -92,7 +82,7 @@ TEST_F(SettingsTest, UnreadableValuesAndAMissingFileGiveTheDefaults) {
 }
 
 TEST_F(SettingsTest, WritingASectionKeepsTheRestOfTheFile) {
-    WriteFileBytes(tempPath(QStringLiteral("Karbonel.ini")),
+    WriteFileBytes(settingsPath(),
                    "[TFHJS]\r\nZone=3\r\n[JZBCL]\r\nCJFS=1\r\nOld=x\r\n");
     {
         SettingsSection ini(QStringLiteral("JZBCL"));

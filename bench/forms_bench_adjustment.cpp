@@ -1,0 +1,151 @@
+// Adjustment data files of up to a million points through the windows' grid:
+// "文件导入" into the grid of a TFormBJFH / TFormZBFH / TFormGCFH, "数据另存"
+// from it, and a window opening with such a grid (created, filled, shown and
+// painted). Two sizes show that the time grows linearly with the points.
+#include "adjustment/datafiles.h"
+#include "adjustment/forms/adjustmentform.h"
+#include "ui/stringgrid.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string TempName(const std::string& name) {
+    return "/tmp/karbonel-bench-" + std::to_string(getpid()) + "-" + name;
+}
+
+// A data file of the kind with n points to be determined: every tenth name
+// Chinese (GBK "点"), angles as d.mmss, sides and coordinates with 3 decimals.
+const std::string& DataFile(const AdjustmentKind& kind, int n) {
+    static std::map<std::pair<const AdjustmentKind*, int>, std::string> files;
+    auto [it, fresh] = files.try_emplace({&kind, n});
+    if (!fresh) return it->second;
+    it->second = TempName(std::string(kind.className) + "-" + std::to_string(n) + ".txt");
+    std::ofstream out(it->second, std::ios::binary);
+    out << "\xB2\xE2\xCA\xD4\xB9\xA4\xB3\xCC,\xCB\xC4\xB5\xC8,A,B,2026-12-15\r\n" << n << "\r\n";
+    // The texts of a row depend on the row only, so a row written twice reads
+    // back the same and the saved file equals this one byte for byte.
+    char line[128];
+    auto write = [&](int row, bool known) {
+        std::mt19937 random(static_cast<unsigned>(row * 2 + known));
+        const char* name = row % 10 == 0 ? "\xB5\xE3" : "P";
+        int size = 0;
+        switch (kind.columns->kind) {
+        case AdjustmentGridKind::AngleTraverse:
+            size = known ? std::snprintf(line, sizeof line, "%s%d,%.3f,%.3f\r\n", name, row,
+                                         3300000.0 + random() % 100000000 / 1000.0,
+                                         38400000.0 + random() % 100000000 / 1000.0)
+                         : std::snprintf(line, sizeof line, "%s%d,%d.%04d,%.3f\r\n", name, row,
+                                         int(random() % 360), int(random() % 6000),
+                                         random() % 300000 / 1000.0);
+            break;
+        case AdjustmentGridKind::CoordinateTraverse:
+            size = std::snprintf(line, sizeof line, "%s%d,%.3f,%.3f,%.3f\r\n", name, row,
+                                 3300000.0 + random() % 100000000 / 1000.0,
+                                 38400000.0 + random() % 100000000 / 1000.0,
+                                 random() % 1000000 / 1000.0);
+            break;
+        case AdjustmentGridKind::LevelLine:
+            size = known
+                       ? std::snprintf(line, sizeof line, "%s%d,%.3f\r\n", name, row,
+                                       random() % 1000000 / 1000.0)
+                       : std::snprintf(line, sizeof line, "%s%d,%.3f,%.3f\r\n", name, row,
+                                       random() % 300000 / 1000.0, random() % 10000 / 1000.0 - 5.0);
+            break;
+        }
+        out.write(line, size);
+    };
+    for (const AdjustmentRows& rows : kind.knownLines)
+        for (int row = rows.first.at(n); row <= rows.last.at(n); ++row)
+            write(row, true);
+    for (int row = kind.observationLines.first.at(n); row <= kind.observationLines.last.at(n);
+         ++row)
+        write(row, false);
+    return it->second;
+}
+
+template <typename Form> void BM_Import(benchmark::State& state) {
+    Form form;
+    const int n = static_cast<int>(state.range(0));
+    const std::string& file = DataFile(form.kind(), n);
+    for (auto _ : state) {
+        ProjectTexts project;
+        ReadAdjustmentDataFile(file, form.kind(), project, form.StringGrid1->grid());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+template <typename Form> void BM_Save(benchmark::State& state) {
+    Form form;
+    const int n = static_cast<int>(state.range(0));
+    const std::string& file = DataFile(form.kind(), n);
+    ProjectTexts project;
+    ReadAdjustmentDataFile(file, form.kind(), project, form.StringGrid1->grid());
+    const std::string out = TempName("saved.txt");
+    for (auto _ : state)
+        WriteAdjustmentDataFile(out, form.kind(), project, form.StringGrid1->grid());
+    state.SetItemsProcessed(state.iterations() * n);
+    std::ifstream a(file, std::ios::binary), b(out, std::ios::binary);
+    const std::string original{std::istreambuf_iterator<char>(a), {}};
+    const std::string saved{std::istreambuf_iterator<char>(b), {}};
+    state.counters["same_bytes"] = original == saved ? 1 : 0;
+    std::remove(out.c_str());
+}
+
+// From the command to the painted window: created, the file read into its
+// grid, shown and painted once.
+template <typename Form> void BM_OpenWithFile(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string& file = DataFile(Form().kind(), n);
+    for (auto _ : state) {
+        auto* form = new Form;
+        ProjectTexts project;
+        ReadAdjustmentDataFile(file, form->kind(), project, form->StringGrid1->grid());
+        form->setProjectTexts(project);
+        form->show();
+        form->repaint();
+        QApplication::processEvents();
+        state.PauseTiming();
+        delete form;
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(250000)->Arg(1000000)->Arg(2000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+BENCHMARK(BM_Import<TFormBJFH>)->Apply(Sizes);
+BENCHMARK(BM_Import<TFormZBFH>)->Apply(Sizes);
+BENCHMARK(BM_Import<TFormGCFH>)->Apply(Sizes);
+BENCHMARK(BM_Save<TFormBJFH>)->Apply(Sizes);
+BENCHMARK(BM_Save<TFormZBFH>)->Apply(Sizes);
+BENCHMARK(BM_Save<TFormGCFH>)->Apply(Sizes);
+BENCHMARK(BM_OpenWithFile<TFormBJFH>)->Apply(Sizes);
+BENCHMARK(BM_OpenWithFile<TFormZBFH>)->Apply(Sizes);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const AdjustmentKind* kind : AdjustmentKinds())
+        for (int n : {250000, 1000000})
+            std::remove(
+                TempName(std::string(kind->className) + "-" + std::to_string(n) + ".txt").c_str());
+    return 0;
+}

@@ -1,0 +1,263 @@
+#include "tools/forms/polarsurvey.h"
+
+#include "ui/controls.h"
+#include "ui/errorwrapper.h"
+#include "ui/featurewindow.h"
+#include "ui/filedialogs.h"
+#include "ui/gridpanel.h"
+#include "ui/settings.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kWidth = 590;
+constexpr int kHeight = 431;
+const QString kSection = QStringLiteral("JZBCL");
+
+template <std::size_t N>
+QComboBox* ModeList(QWidget* parent, const char* name, const std::array<const char*, N>& items) {
+    QComboBox* combo = NewComboBox(parent, name);
+    for (const char* item : items)
+        combo->addItem(QString::fromUtf8(item));
+    combo->setCurrentIndex(0);
+    return combo;
+}
+
+StringGridSpec ObservationGrid() {
+    StringGridSpec spec{.name = QStringLiteral("StringGrid1")};
+    for (int c = 0; c < PolarColumn::Count; ++c)
+        spec.columns.push_back(
+            {QString::fromUtf8(kPolarHeadings[c]), c <= PolarColumn::Code ? 32 : 69});
+    return spec;
+}
+
+std::string Text(const QLineEdit* edit) {
+    return edit->text().toStdString();
+}
+
+void SetText(QLineEdit* edit, const std::string& text) {
+    edit->setText(QString::fromStdString(text));
+}
+
+// The settings keys of the edits, in the order they are read and written.
+struct EditKey {
+    const char* key;
+    QLineEdit* TFormJZBCL::*edit;
+};
+constexpr EditKey kEditKeys[] = {
+    {"hsX", &TFormJZBCL::Edit3}, {"hsY", &TFormJZBCL::Edit4}, {"hsANG", &TFormJZBCL::Edit6},
+    {"czX", &TFormJZBCL::Edit1}, {"czY", &TFormJZBCL::Edit2}, {"czH", &TFormJZBCL::Edit5},
+    {"yqH", &TFormJZBCL::Edit7},
+};
+struct ComboKey {
+    const char* key;
+    QComboBox* TFormJZBCL::*combo;
+};
+constexpr ComboKey kComboKeys[] = {
+    {"CJFS", &TFormJZBCL::ComboBox1},
+    {"SJFS", &TFormJZBCL::ComboBox2},
+    {"DXFS", &TFormJZBCL::ComboBox3},
+};
+
+} // namespace
+
+TFormJZBCL::TFormJZBCL(QWidget* owner) : QWidget(owner, Qt::Window) {
+    Named(this, "TFormJZBCL");
+
+    // The station block.
+    auto* station = new QWidget(this);
+    ComboBox1 = ModeList(station, "ComboBox1", kPolarDistanceItems);
+    ComboBox2 = ModeList(station, "ComboBox2", kPolarVerticalItems);
+    ComboBox3 = ModeList(station, "ComboBox3", kPolarOrientationItems);
+    const auto edit = [station](const char* name) { return NewEdit(station, name, {}, 60); };
+    Edit1 = edit("Edit1");
+    Edit2 = edit("Edit2");
+    Edit3 = edit("Edit3");
+    Edit4 = edit("Edit4");
+    Edit5 = edit("Edit5");
+    Edit6 = edit("Edit6");
+    Edit7 = edit("Edit7");
+    Edit8 = edit("Edit8");
+    Edit8->setText(QStringLiteral("0.0000"));
+    const auto label = [station](const char* text, Qt::Alignment align = Qt::AlignRight) {
+        QLabel* l = NewLabel(station, {}, text);
+        l->setAlignment(align | Qt::AlignVCenter);
+        return l;
+    };
+    auto* block = new QGridLayout(station);
+    block->setContentsMargins(6, 4, 6, 2);
+    block->setHorizontalSpacing(4);
+    block->setVerticalSpacing(3);
+    block->addWidget(label("测距方式"), 0, 0);
+    block->addWidget(ComboBox1, 0, 1, 1, 2);
+    block->addWidget(label("竖角方式"), 0, 3);
+    block->addWidget(ComboBox2, 0, 4, 1, 3);
+    block->addWidget(label("X", Qt::AlignHCenter), 1, 1);
+    block->addWidget(label("Y", Qt::AlignHCenter), 1, 2);
+    block->addWidget(label("测站点"), 2, 0);
+    block->addWidget(Edit1, 2, 1);
+    block->addWidget(Edit2, 2, 2);
+    block->addWidget(label("H"), 2, 3);
+    block->addWidget(Edit5, 2, 4);
+    block->addWidget(label("仪器高(m)"), 2, 5);
+    block->addWidget(Edit7, 2, 6);
+    block->addWidget(label("后视点"), 3, 0);
+    block->addWidget(Edit3, 3, 1);
+    block->addWidget(Edit4, 3, 2);
+    block->addWidget(label("方位角(dms)"), 3, 3);
+    block->addWidget(Edit6, 3, 4);
+    block->addWidget(ComboBox3, 3, 5, 1, 2);
+    block->addWidget(label("后视点水平角(dms)"), 4, 3, 1, 1);
+    block->addWidget(Edit8, 4, 4);
+    for (int column : {1, 2, 4, 6})
+        block->setColumnStretch(column, 1);
+
+    // The observation grid and its toolbar.
+    RowCommandVariant rows = kPolarSurveyRows;
+    rows.captions.import = "记录导入";
+    rows.afterAppend = PolarAfterAppend;
+    rows.afterInsert = [this](Grid& grid, int row) {
+        PolarAfterInsert(grid, row, modes().vertical);
+    };
+    GroupBox1 = new PointGridPanel(QStringLiteral("碎部点测量记录"), ObservationGrid(),
+                                   {.rows = rows, .toolBar = "ToolBar1"}, this);
+    GroupBox1->adopt("GroupBox1", {StringGrid1, ToolBar1, ToolButton1, ToolButton2, ToolButton3,
+                                   ToolButton4, ToolButton5});
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    GroupBox1->setHandler(ToolButton3, [this] { ToolButton3Click(); });
+    ToolButton6 = GroupBox1->addButton("ToolButton6", "记录另存", [this] { ToolButton6Click(); });
+    ToolButton7 = GroupBox1->addButton("ToolButton7", "计算", [this] { ToolButton7Click(); });
+    ToolButton8 =
+        GroupBox1->addButton("ToolButton8", "另存为Cass格式", [this] { ToolButton8Click(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(station);
+    layout->addWidget(GroupBox1, 1);
+
+    GuardedConnect(ComboBox1, &QComboBox::activated, this, &TFormJZBCL::ComboBox1Change);
+    GuardedConnect(ComboBox2, &QComboBox::activated, this, &TFormJZBCL::ComboBox2Change);
+    GuardedConnect(ComboBox3, &QComboBox::activated, this, &TFormJZBCL::ComboBox3Change);
+
+    SetUpFeatureWindow(this, QStringLiteral("极坐标测量计算"), kWidth, kHeight);
+    setMaximumWidth(kWidth);
+    Guarded(this, [this] { FormCreate(); });
+}
+
+TFormJZBCL::~TFormJZBCL() {
+    FormDestroy();
+}
+
+void TFormJZBCL::FormCreate() {
+    const SettingsSection ini(kSection);
+    for (const ComboKey& k : kComboKeys) {
+        QComboBox* combo = this->*k.combo;
+        combo->setCurrentIndex(ini.readItemIndex(QString::fromUtf8(k.key), combo->count()));
+    }
+    for (const EditKey& k : kEditKeys)
+        (this->*k.edit)->setText(ini.readString(QString::fromUtf8(k.key)));
+    showModeHeadings();
+    ComboBox3Change();
+}
+
+void TFormJZBCL::FormDestroy() {
+    SettingsSection ini(kSection);
+    for (const ComboKey& k : kComboKeys)
+        ini.writeInteger(QString::fromUtf8(k.key), (this->*k.combo)->currentIndex());
+    for (const EditKey& k : kEditKeys)
+        ini.writeString(QString::fromUtf8(k.key), (this->*k.edit)->text());
+}
+
+PolarSurveyModes TFormJZBCL::modes() const {
+    return {.distance = static_cast<PolarDistance>(ComboBox1->currentIndex()),
+            .vertical = static_cast<PolarVertical>(ComboBox2->currentIndex()),
+            .orientation = static_cast<PolarOrientation>(ComboBox3->currentIndex())};
+}
+
+PolarStationTexts TFormJZBCL::stationTexts() const {
+    return {.stationX = Text(Edit1),
+            .stationY = Text(Edit2),
+            .stationH = Text(Edit5),
+            .instrumentHeight = Text(Edit7),
+            .backsightX = Text(Edit3),
+            .backsightY = Text(Edit4),
+            .backsightBearing = Text(Edit6),
+            .backsightReading = Text(Edit8)};
+}
+
+void TFormJZBCL::showModeHeadings() {
+    StringGrid1->setCell(PolarColumn::Distance, 0,
+                         QString::fromUtf8(kPolarDistanceHeadings[ComboBox1->currentIndex()]));
+    StringGrid1->setCell(PolarColumn::Vertical, 0,
+                         QString::fromUtf8(kPolarVerticalHeadings[ComboBox2->currentIndex()]));
+}
+
+void TFormJZBCL::ComboBox1Change() {
+    showModeHeadings();
+}
+
+void TFormJZBCL::ComboBox2Change() {
+    showModeHeadings();
+}
+
+void TFormJZBCL::ComboBox3Change() {
+    const bool fromPoint = modes().orientation == PolarOrientation::BacksightPoint;
+    Edit3->setVisible(fromPoint);
+    Edit4->setVisible(fromPoint);
+    Edit6->setEnabled(!fromPoint);
+}
+
+void TFormJZBCL::ToolButton3Click() {
+    const QString name = Dialogs::instance().openFile(this, kOpenDataFile);
+    if (name.isEmpty()) return;
+    // The whole file first: a file that fails part-way changes nothing.
+    Grid rows(PolarColumn::Count);
+    const PolarSurveyRecord record = ReadPolarSurveyRecordFile(LocalPath(name), rows);
+    const auto select = [](QComboBox* combo, int index) {
+        if (index >= 0) combo->setCurrentIndex(index);
+    };
+    select(ComboBox1, PolarModeIndex(kPolarDistanceItems, record.modes[0]));
+    select(ComboBox2, PolarModeIndex(kPolarVerticalItems, record.modes[1]));
+    select(ComboBox3, PolarModeIndex(kPolarOrientationItems, record.modes[2]));
+    showModeHeadings();
+    ComboBox3Change();
+    const PolarStationTexts& s = record.station;
+    SetText(Edit3, s.backsightX);
+    SetText(Edit4, s.backsightY);
+    SetText(Edit6, s.backsightBearing);
+    SetText(Edit1, s.stationX);
+    SetText(Edit2, s.stationY);
+    SetText(Edit5, s.stationH);
+    SetText(Edit7, s.instrumentHeight);
+    StringGrid1->grid().swapDataRows(rows);
+}
+
+void TFormJZBCL::ToolButton6Click() {
+    const QString name = ChooseSaveFile(this, kSaveDataFile);
+    if (name.isEmpty()) return;
+    PolarSurveyRecord record{.modes = {ComboBox1->currentText().toStdString(),
+                                       ComboBox2->currentText().toStdString(),
+                                       ComboBox3->currentText().toStdString()},
+                             .station = stationTexts()};
+    WritePolarSurveyRecordFile(LocalPath(name), record, StringGrid1->grid());
+}
+
+void TFormJZBCL::ToolButton7Click() {
+    const PolarSurveyModes m = modes();
+    const PolarSetup setup = PolarSurveySetup(stationTexts(), m);
+    if (setup.backsightBearing) SetText(Edit6, *setup.backsightBearing);
+    PolarSurveyRows(setup, m, StringGrid1->grid());
+}
+
+void TFormJZBCL::ToolButton8Click() {
+    SavePointFile(this, StringGrid1->grid(), kPolarSurveyCassWriter, kSaveCassFile);
+}
