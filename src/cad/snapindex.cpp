@@ -5,23 +5,33 @@
 
 namespace {
 
+using Entry = SnapIndex::Entry;
+
 constexpr std::size_t kPendingLimit = 4096;
 
-void Build(std::vector<CadPoint>& pts, std::size_t lo, std::size_t hi, int axis) {
+// Nearer, or as near and of a better rank.
+bool Better(double d2, int rank, double best2, const Entry* best) {
+    if (!best) return d2 <= best2;
+    return d2 < best2 || (d2 == best2 && rank < best->rank);
+}
+
+void Build(std::vector<Entry>& pts, std::size_t lo, std::size_t hi, int axis) {
     if (hi - lo < 2) return;
     const std::size_t mid = lo + (hi - lo) / 2;
-    std::nth_element(
-        pts.begin() + static_cast<std::ptrdiff_t>(lo),
-        pts.begin() + static_cast<std::ptrdiff_t>(mid),
-        pts.begin() + static_cast<std::ptrdiff_t>(hi),
-        [axis](const CadPoint& a, const CadPoint& b) { return axis == 0 ? a.x < b.x : a.y < b.y; });
+    std::nth_element(pts.begin() + static_cast<std::ptrdiff_t>(lo),
+                     pts.begin() + static_cast<std::ptrdiff_t>(mid),
+                     pts.begin() + static_cast<std::ptrdiff_t>(hi),
+                     [axis](const Entry& a, const Entry& b) {
+                         return axis == 0 ? a.p.x < b.p.x : a.p.y < b.p.y;
+                     });
     Build(pts, lo, mid, 1 - axis);
     Build(pts, mid + 1, hi, 1 - axis);
 }
 
-void Collect(const Entity& e, std::vector<CadPoint>& out) {
+void Collect(const Entity& e, std::vector<Entry>& out) {
+    const int rank = e.kind == EntityKind::Point ? 0 : 1;
     ForEachSnapPoint(e, [&](const CadPoint& p) {
-        if (std::isfinite(p.x) && std::isfinite(p.y)) out.push_back(p);
+        if (std::isfinite(p.x) && std::isfinite(p.y)) out.push_back({p, rank});
     });
 }
 
@@ -47,17 +57,17 @@ void SnapIndex::build() {
 }
 
 void SnapIndex::search(std::size_t lo, std::size_t hi, int axis, double x, double y, double& best2,
-                       const CadPoint*& best) const {
+                       const Entry*& best) const {
     while (hi > lo) {
         const std::size_t mid = lo + (hi - lo) / 2;
-        const CadPoint& p = tree_[mid];
-        const double dx = p.x - x, dy = p.y - y;
+        const Entry& entry = tree_[mid];
+        const double dx = entry.p.x - x, dy = entry.p.y - y;
         const double d2 = dx * dx + dy * dy;
-        if (d2 <= best2) {
+        if (Better(d2, entry.rank, best2, best)) {
             best2 = d2;
-            best = &p;
+            best = &entry;
         }
-        const double diff = axis == 0 ? x - p.x : y - p.y;
+        const double diff = axis == 0 ? x - entry.p.x : y - entry.p.y;
         // Nearer half first; the farther half only when the circle reaches it.
         const std::size_t nearLo = diff < 0 ? lo : mid + 1;
         const std::size_t nearHi = diff < 0 ? mid : hi;
@@ -77,16 +87,16 @@ std::optional<CadPoint> SnapIndex::nearest(double x, double y, double radius) {
         build();
     }
     double best2 = radius * radius;
-    const CadPoint* best = nullptr;
+    const Entry* best = nullptr;
     search(0, tree_.size(), 0, x, y, best2, best);
-    for (const CadPoint& p : pending_) {
-        const double dx = p.x - x, dy = p.y - y;
+    for (const Entry& entry : pending_) {
+        const double dx = entry.p.x - x, dy = entry.p.y - y;
         const double d2 = dx * dx + dy * dy;
-        if (d2 <= best2) {
+        if (Better(d2, entry.rank, best2, best)) {
             best2 = d2;
-            best = &p;
+            best = &entry;
         }
     }
     if (!best) return std::nullopt;
-    return *best;
+    return best->p;
 }

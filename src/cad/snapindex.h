@@ -18,14 +18,21 @@ public:
     std::size_t indexedEntities() const { return entities_; }
 
     // The snap point nearest to (x, y) no farther than radius, if any.
+    // Where snap points coincide (a surveyed point and the circle marking it),
+    // a POINT entity's wins: its z is the point's height.
     std::optional<CadPoint> nearest(double x, double y, double radius);
+
+    struct Entry {
+        CadPoint p;
+        int rank; // 0 for POINT entities, 1 for the others
+    };
 
 private:
     void build();
     void search(std::size_t lo, std::size_t hi, int axis, double x, double y, double& best2,
-                const CadPoint*& best) const;
+                const Entry*& best) const;
 
-    std::vector<CadPoint> tree_;    // k-d tree order: median at the middle of each range
-    std::vector<CadPoint> pending_; // added since the last build
+    std::vector<Entry> tree_;    // k-d tree order: median at the middle of each range
+    std::vector<Entry> pending_; // added since the last build
     std::size_t entities_ = 0;
 };

@@ -75,6 +75,11 @@ protected:
         p.kind = EntityKind::Point;
         p.points = {{500000, 3400000, 12.5}};
         d.entities.push_back(p);
+        Entity mark; // the circle marking the point: a click gives the point's height
+        mark.kind = EntityKind::Circle;
+        mark.points = {{500000, 3400000, 0}};
+        mark.radius = 0.5;
+        d.entities.push_back(mark);
         Entity l;
         l.kind = EntityKind::Line;
         l.points = {{500010, 3400000, 1}, {500020, 3400010, 2}};
@@ -220,7 +225,7 @@ TEST_F(DrawingWindowTest, ABadFileIsReportedAndTheDrawingStays) {
     const QString path = tempPath(QStringLiteral("bad.dxf"));
     WriteFileBytes(path, "not a drawing\n");
     EXPECT_FALSE(window->openFile(path));
-    EXPECT_EQ(window->drawing().entities.size(), 2u);
+    EXPECT_EQ(window->drawing().entities.size(), 3u);
     EXPECT_TRUE(dialogs().lastText().contains(QStringLiteral("DXF")));
 }
 
