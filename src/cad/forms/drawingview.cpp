@@ -75,10 +75,15 @@ private:
 
     void polyline(const std::vector<QPointF>& pts, bool closed) {
         if (pts.size() < 2) return;
-        QRectF box(pts.front(), QSizeF(0, 0));
-        for (const QPointF& q : pts)
-            box = box.united(QRectF(q, QSizeF(0, 0)));
-        if (!box.intersects(area_) && !area_.contains(box.topLeft())) return;
+        double x0 = pts.front().x(), x1 = x0, y0 = pts.front().y(), y1 = y0;
+        for (const QPointF& q : pts) {
+            x0 = std::min(x0, q.x());
+            x1 = std::max(x1, q.x());
+            y0 = std::min(y0, q.y());
+            y1 = std::max(y1, q.y());
+        }
+        if (x1 < area_.left() || x0 > area_.right() || y1 < area_.top() || y0 > area_.bottom())
+            return;
         if (closed)
             p_.drawPolygon(pts.data(), static_cast<int>(pts.size()));
         else

@@ -111,6 +111,14 @@ TEST_F(DrawingWindowTest, AClickNearAPointSnapsToItAndReturnsItsHeight) {
     EXPECT_EQ(driver.prompts, QStringList(3, QStringLiteral("请从屏幕取点")));
 }
 
+TEST_F(DrawingWindowTest, ALineWhoseEndsAreBothOffScreenIsStillDrawn) {
+    window->View->setView(500015, 3400005, 1000); // both ends 7 m, 7000 pixels, away
+    const QImage shown = window->View->grab().toImage();
+    const QPoint middle(window->View->width() / 2, window->View->height() / 2);
+    EXPECT_NE(shown.pixelColor(middle), QColor(Qt::black));
+    EXPECT_EQ(shown.pixelColor(middle + QPoint(0, 40)), QColor(Qt::black));
+}
+
 TEST_F(DrawingWindowTest, TypedPointsAreEastFirstAndBadTextAsksAgain) {
     PromptDriver driver(*window);
     driver.type(QStringLiteral("500123.4567, 3401234.5 ,12"));
