@@ -164,3 +164,10 @@ extern const AdjustmentKind kCoordinateConnectingTraverse;    // TFormZBFH
 extern const AdjustmentKind kCoordinateSingleSideTraverse;    // TFormZBFH1
 extern const AdjustmentKind kCoordinateNoOrientationTraverse; // TFormZBwdx
 extern const AdjustmentKind kLevelLine;                       // TFormGCFH
+
+// The row commands of the adjustment grids: " 清空 " leaves as many rows as
+// the kind's empty table has.
+inline const RowCommandVariant kTraverseRows{.clearRowCount = 6}; // BJFH, ZDX, ZBFH, ZBFH1, ZBwdx
+inline const RowCommandVariant kSingleSideTraverseRows{.clearRowCount = 5};
+inline const RowCommandVariant kNoOrientationTraverseRows{.clearRowCount = 4};
+inline const RowCommandVariant kLevelLineRows{.clearRowCount = 4};

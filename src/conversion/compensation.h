@@ -15,6 +15,8 @@
 // operation) instead of producing an infinity or a NaN.
 #include "core/geodesy.h"
 #include "grid/grid.h"
+#include "grid/pointfile.h"
+#include "grid/rowcommands.h"
 
 struct CompensationArea {
     long double a1 = 0; // reference ellipsoid, m
@@ -61,3 +63,11 @@ XY ToEnlargedEllipsoid(long double x, long double y, const CompensationConversio
 // arithmetic fault ends the conversion at that row; the rows before it keep
 // their new results, the rest their old texts.
 void ConvertToEnlargedEllipsoid(const Grid& input, Grid& output, const CompensationConversion& c);
+
+// The window's point grids; " 清空 " clears the result grid too.
+inline const RowCommandVariant kCompensationSurfaceRows{.captions = {.append = " 追加记录"},
+                                                        .clearsOtherGrid = true};
+inline const PointFileReader kCompensationSurfacePointReader{.grid = "StringGrid1",
+                                                             .columns = {0, 1, 2}};
+inline const PointFileWriter kCompensationSurfacePointWriter{.grid = "StringGrid2",
+                                                             .columns = {0, 1, 2}};

@@ -14,6 +14,8 @@
 // x, y). The output gets the input's rows (grid/computerows.h: per row, an
 // error ends the run there with the rows before it written).
 #include "grid/grid.h"
+#include "grid/pointfile.h"
+#include "grid/rowcommands.h"
 
 #include <string_view>
 
@@ -57,3 +59,9 @@ void CheckGaussField(std::string_view text, bool meridian);
 // (StripZoneNumber) before the constant is subtracted.
 void GaussConvert(GaussConversion kind, const GaussSettings& settings, const Grid& input,
                   Grid& output);
+
+// The point grids of the three windows: StringGrid1 (name, two coordinates)
+// in, StringGrid2 out.
+inline const RowCommandVariant kGaussRows{};
+inline const PointFileReader kGaussPointReader{.grid = "StringGrid1", .columns = {0, 1, 2}};
+inline const PointFileWriter kGaussPointWriter{.grid = "StringGrid2", .columns = {0, 1, 2}};

@@ -21,10 +21,8 @@ inline constexpr int kFourParameterFields = 5;
 // Common-point grid: columns 0-9; the import empties every data row, residual
 // columns included, and fills columns 0-6.
 inline const PointFileReader kCommonPointReader{
-    .windows = "between-ellipsoid windows, plane similarity",
     .grid = "StringGrid3 (between-ellipsoid), StringGrid1 (plane similarity)",
     .columns = {0, 1, 2, 3, 4, 5, 6}};
 inline const PointFileWriter kCommonPointWriter{
-    .windows = "between-ellipsoid windows, plane similarity",
     .grid = "StringGrid3 (between-ellipsoid), StringGrid1 (plane similarity)",
     .columns = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}};

@@ -14,6 +14,8 @@
 //   FourParameterTexts shown = EstimatePlaneSimilarity(commonPoints);  // "解算四参数"
 //   TransformPoints(ParseFourParameters(shown, kPlaneSimilarityDisplay), in, out);
 #include "grid/grid.h"
+#include "grid/pointfile.h"
+#include "grid/rowcommands.h"
 
 #include <string>
 #include <vector>
@@ -82,3 +84,11 @@ PlaneSimilarityFit FitPlaneSimilarity(const Grid& commonPoints);
 // "解算四参数": the fit, its residuals written with 4 decimals into columns
 // 7-9, and the texts of the parameter edits. On an error nothing is written.
 FourParameterTexts EstimatePlaneSimilarity(Grid& commonPoints);
+
+// Both grids of the window (common points StringGrid1, points StringGrid2),
+// each on its own; results in StringGrid3.
+inline const RowCommandVariant kPlaneSimilarityRows{};
+inline const PointFileReader kPlaneSimilarityPointReader{.grid = "StringGrid2",
+                                                         .columns = {0, 1, 2, 3}};
+inline const PointFileWriter kPlaneSimilarityPointWriter{.grid = "StringGrid3",
+                                                         .columns = {0, 1, 2, 3}};

@@ -20,6 +20,8 @@
 #include "core/errors.h"
 #include "core/geodesy.h"
 #include "grid/grid.h"
+#include "grid/pointfile.h"
+#include "grid/rowcommands.h"
 
 #include <array>
 #include <string>
@@ -170,3 +172,16 @@ SevenParameterSet EstimateSevenParameters(const BetweenEllipsoidKind& kind,
 void WriteSevenParameterResiduals(const BetweenEllipsoidKind& kind,
                                   const BetweenEllipsoidSettings& s, const SevenParameterSet& p,
                                   Grid& common);
+
+// The grids of the between-ellipsoid windows. Points StringGrid1 (" 清空 "
+// clears StringGrid2 too); common points StringGrid3 (ToolButton8 ..
+// ToolButton12, files through kCommonPointReader and kCommonPointWriter).
+inline const RowCommandVariant kBetweenEllipsoidPointRows{.clearsOtherGrid = true};
+inline const RowCommandVariant kBetweenEllipsoidCommonPointRows{};
+inline const PointFileReader kBetweenEllipsoidPointReader{.grid = "StringGrid1",
+                                                          .columns = {0, 1, 2, 3}};
+inline const PointFileWriter kBetweenEllipsoidPointWriter{.grid = "StringGrid2",
+                                                          .columns = {0, 1, 2, 3}};
+// plane->geodetic: name, B, L, no height.
+inline const PointFileWriter kPlaneToGeodeticPointWriter{.grid = "StringGrid2",
+                                                         .columns = {0, 1, 2}};

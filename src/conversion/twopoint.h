@@ -10,6 +10,7 @@
 //   TransformPoints(ParseFourParameters(shown, kTwoPointDisplay), in, out);
 #include "conversion/planesimilarity.h"
 #include "grid/pointfile.h"
+#include "grid/rowcommands.h"
 
 #include <array>
 #include <string>
@@ -40,6 +41,14 @@ void WriteTwoCommonPointFile(const std::string& path, const TwoCommonPointTexts&
 
 // CassCoordinateFile (".dat" for CASS): name, an empty code, Y, X, H of each
 // data row of the result grid, as shown.
-inline const PointFileWriter kCassCoordinateWriter{.windows = "two-point plane transformation",
-                                                   .grid = "StringGrid2",
+inline const PointFileWriter kCassCoordinateWriter{.grid = "StringGrid2",
                                                    .columns = {0, -1, 2, 1, 3}};
+
+// The point grids: StringGrid1 in, StringGrid2 out. The import's column order
+// is chosen in the window: "点号,X,Y,H" or "点号,Y,X,H".
+inline const RowCommandVariant kTwoPointTransformRows{};
+inline const PointFileReader kTwoPointReader{
+    .grid = "StringGrid1", .columns = {0, 1, 2, 3}, .fill = ""};
+inline const PointFileReader kTwoPointReaderSwapped{
+    .grid = "StringGrid1", .columns = {0, 2, 1, 3}, .fill = ""};
+inline const PointFileWriter kTwoPointWriter{.grid = "StringGrid2", .columns = {0, 1, 2, 3}};

@@ -33,9 +33,3 @@ struct EllipsoidDefaults {
     int first = 0;   // ComboBox1 (the old ellipsoid where there are two)
     int second = -1; // ComboBox2 (the new ellipsoid)
 };
-inline constexpr EllipsoidDefaults kGaussEllipsoids{0}; // Gauss forward, inverse, zone change
-inline constexpr EllipsoidDefaults kCompensationSurfaceEllipsoids{0}; // a1, b1
-inline constexpr EllipsoidDefaults kPlaneToPlaneEllipsoids{0, 1};
-inline constexpr EllipsoidDefaults kGeodeticToPlaneEllipsoids{3, 0};
-inline constexpr EllipsoidDefaults kPlaneToGeodeticEllipsoids{0, 3};
-inline constexpr EllipsoidDefaults kGeodeticToGeodeticEllipsoids{3, 0};

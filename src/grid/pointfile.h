@@ -2,7 +2,8 @@
 // PointFile: a grid's data rows as a comma-separated text file (TextFileRules,
 // core/textfile.h): no heading line, one line per data row 1 .. last, the cell
 // texts as they stand joined by ",". Readers and writers are data: a window
-// passes one of the constants below, or declares its own spec the same way.
+// declares its reader and writer constants beside its computation (kGaussPointReader
+// in conversion/gauss.h), and the file pattern is written once, here.
 //
 //   ReadPointFile(path, StringGrid1->grid(), kGaussPointReader);   // "文件导入"
 //   WritePointFile(path, StringGrid2->grid(), kGaussPointWriter);  // "数据另存"
@@ -28,14 +29,12 @@
 #include <vector>
 
 struct PointFileReader {
-    const char* windows = "";      // which windows, for reading the table
     const char* grid = "";         // the designer's grid it fills
     std::vector<int> columns = {}; // target column of each field (as many fields as columns)
     const char* fill = "0";        // text of a missing field
 };
 
 struct PointFileWriter {
-    const char* windows = "";
     const char* grid = "";         // the designer's grid it writes
     std::vector<int> columns = {}; // source column of each field; -1 an empty field
     bool trimCells = false;
@@ -61,50 +60,3 @@ class TextReader;
 class TextWriter;
 void ReadPointLines(TextReader& in, Grid& grid, const PointFileReader& reader);
 void WritePointLines(TextWriter& out, const Grid& grid, const PointFileWriter& writer);
-
-// Readers.
-inline const PointFileReader kGaussPointReader{.windows =
-                                                   "Gauss forward, Gauss inverse, zone change",
-                                               .grid = "StringGrid1",
-                                               .columns = {0, 1, 2}};
-inline const PointFileReader kCompensationSurfacePointReader{
-    .windows = "compensation surface", .grid = "StringGrid1", .columns = {0, 1, 2}};
-inline const PointFileReader kBetweenEllipsoidPointReader{
-    .windows = "plane->plane, geodetic->plane, plane->geodetic, geodetic->geodetic",
-    .grid = "StringGrid1",
-    .columns = {0, 1, 2, 3}};
-// The file's column order chosen in the window: "点号,X,Y,H" or "点号,Y,X,H".
-inline const PointFileReader kTwoPointReader{.windows = "two-point plane transformation",
-                                             .grid = "StringGrid1",
-                                             .columns = {0, 1, 2, 3},
-                                             .fill = ""};
-inline const PointFileReader kTwoPointReaderSwapped{
-    .windows = "two-point plane transformation, Y before X",
-    .grid = "StringGrid1",
-    .columns = {0, 2, 1, 3},
-    .fill = ""};
-inline const PointFileReader kPlaneSimilarityPointReader{
-    .windows = "plane similarity", .grid = "StringGrid2", .columns = {0, 1, 2, 3}};
-inline const PointFileReader kPowerLinePointReader{
-    .windows = "power-line table", .grid = "StringGrid1", .columns = {0, 1, 2, 5}};
-
-// Writers.
-inline const PointFileWriter kGaussPointWriter{.windows =
-                                                   "Gauss forward, Gauss inverse, zone change",
-                                               .grid = "StringGrid2",
-                                               .columns = {0, 1, 2}};
-inline const PointFileWriter kCompensationSurfacePointWriter{
-    .windows = "compensation surface", .grid = "StringGrid2", .columns = {0, 1, 2}};
-inline const PointFileWriter kBetweenEllipsoidPointWriter{
-    .windows = "plane->plane, geodetic->plane, geodetic->geodetic",
-    .grid = "StringGrid2",
-    .columns = {0, 1, 2, 3}};
-// Name, B, L: no height.
-inline const PointFileWriter kPlaneToGeodeticPointWriter{
-    .windows = "plane->geodetic", .grid = "StringGrid2", .columns = {0, 1, 2}};
-inline const PointFileWriter kTwoPointWriter{
-    .windows = "two-point plane transformation", .grid = "StringGrid2", .columns = {0, 1, 2, 3}};
-inline const PointFileWriter kPlaneSimilarityPointWriter{
-    .windows = "plane similarity", .grid = "StringGrid3", .columns = {0, 1, 2, 3}};
-inline const PointFileWriter kAutoCadPointWriter{
-    .windows = "AutoCAD points", .grid = "StringGrid1", .columns = {0, 1, 2, 3}, .trimCells = true};

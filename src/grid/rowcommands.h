@@ -1,7 +1,8 @@
 #pragma once
 // GridRowCommands: the row commands of the point grids, written once. What a
-// window does differently is data: it passes one of the RowCommandVariant
-// constants below (or a copy with its hooks set).
+// window does differently is data: it declares its RowCommandVariant beside
+// its computation (kGaussRows in conversion/gauss.h) and passes it (or a copy
+// with its hooks set).
 //
 //   GridRowCommands::Append(grid, kGaussRows);                       // " 追加 "
 //   GridRowCommands::Insert(grid, kGaussRows);                       // " 插入 "
@@ -34,7 +35,6 @@ struct RowCommandCaptions {
 };
 
 struct RowCommandVariant {
-    const char* windows = "";         // which windows' grid, for reading the table
     RowCommandCaptions captions = {}; // toolbar captions
     int clearRowCount = 2;            // row count after " 清空 "
     bool clearsOtherGrid = false;     // " 清空 " also clears the other grid
@@ -51,40 +51,3 @@ void Insert(Grid& grid, const RowCommandVariant& variant);
 void Delete(Grid& grid, const RowCommandVariant& variant);
 void Clear(Grid& grid, const RowCommandVariant& variant, Grid* otherGrid = nullptr);
 } // namespace GridRowCommands
-
-// The variants of the windows.
-inline const RowCommandVariant kGaussRows{.windows = "Gauss forward, Gauss inverse, zone change"};
-inline const RowCommandVariant kCompensationSurfaceRows{.windows = "compensation surface",
-                                                        .captions = {.append = " 追加记录"},
-                                                        .clearsOtherGrid = true};
-inline const RowCommandVariant kBetweenEllipsoidPointRows{
-    .windows = "between-ellipsoid windows, point grid StringGrid1", .clearsOtherGrid = true};
-// Toolbar ToolButton8 .. ToolButton12.
-inline const RowCommandVariant kBetweenEllipsoidCommonPointRows{
-    .windows = "between-ellipsoid windows, common points StringGrid3"};
-inline const RowCommandVariant kTwoPointTransformRows{.windows = "two-point plane transformation"};
-// Both grids (common points StringGrid1, points StringGrid2), each on its own.
-inline const RowCommandVariant kPlaneSimilarityRows{.windows = "plane similarity"};
-inline const RowCommandVariant kTraverseRows{
-    .windows = "connecting traverse, open traverse, the three coordinate traverses",
-    .clearRowCount = 6};
-inline const RowCommandVariant kSingleSideTraverseRows{.windows = "single-side connecting traverse",
-                                                       .clearRowCount = 5};
-inline const RowCommandVariant kNoOrientationTraverseRows{.windows = "traverse without orientation",
-                                                          .clearRowCount = 4};
-inline const RowCommandVariant kLevelLineRows{.windows = "levelling line", .clearRowCount = 4};
-// The window sets afterAppend and afterInsert on its copy (prism height, vertical angle).
-inline const RowCommandVariant kPolarSurveyRows{.windows = "polar survey"};
-inline const RowCommandVariant kPowerLineRows{.windows = "power-line table",
-                                              .captions = {.append = "添加",
-                                                           .insert = "插入",
-                                                           .import = "",
-                                                           .remove = "删除",
-                                                           .clear = "清空"},
-                                              .clearRowCount = 3};
-// Row 0 (the headings) is not a fixed row here; delete and clear keep it alone.
-inline const RowCommandVariant kAutoCadPointRows{
-    .windows = "AutoCAD points",
-    .captions = {.append = "", .insert = "", .import = "", .remove = "删除", .clear = "清空"},
-    .clearRowCount = 1,
-    .deleteKeepsRows = 1};

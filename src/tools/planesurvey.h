@@ -17,6 +17,7 @@
 // written before the values it needs are known to be sound, and no NaN or
 // infinity is ever returned or written.
 #include "grid/grid.h"
+#include "grid/rowcommands.h"
 
 #include <array>
 #include <optional>
@@ -124,3 +125,7 @@ void PolarSurveyRows(const PolarSetup& setup, const PolarSurveyModes& modes, Gri
 // prism height of the row below, the row that was current.
 void PolarAfterAppend(Grid& grid, int row);
 void PolarAfterInsert(Grid& grid, int row, PolarVertical vertical);
+
+// The polar survey grid's row commands; the window sets afterAppend and
+// afterInsert on its copy (prism height, vertical angle).
+inline const RowCommandVariant kPolarSurveyRows{};

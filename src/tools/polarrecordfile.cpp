@@ -9,9 +9,8 @@
 namespace {
 
 const PointFileReader kRecordRowReader{
-    .windows = "polar survey", .grid = "StringGrid1", .columns = {0, 1, 2, 3, 4, 5}, .fill = ""};
-const PointFileWriter kRecordRowWriter{
-    .windows = "polar survey", .grid = "StringGrid1", .columns = {0, 1, 2, 3, 4, 5}};
+    .grid = "StringGrid1", .columns = {0, 1, 2, 3, 4, 5}, .fill = ""};
+const PointFileWriter kRecordRowWriter{.grid = "StringGrid1", .columns = {0, 1, 2, 3, 4, 5}};
 
 std::vector<std::string> HeaderLine(TextReader& in, int fields) {
     std::string line;

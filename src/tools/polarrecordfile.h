@@ -50,8 +50,7 @@ int PolarModeIndex(const std::array<const char*, N>& items, std::string_view tex
 }
 
 // CassCoordinateFile of the polar survey: name, code, Y, X, H, as shown.
-inline const PointFileWriter kPolarSurveyCassWriter{.windows = "polar survey",
-                                                    .grid = "StringGrid1",
+inline const PointFileWriter kPolarSurveyCassWriter{.grid = "StringGrid1",
                                                     .columns = {PolarColumn::Name,
                                                                 PolarColumn::Code, PolarColumn::Y,
                                                                 PolarColumn::X, PolarColumn::H}};

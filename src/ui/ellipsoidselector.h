@@ -2,7 +2,7 @@
 // The reference ellipsoid selector (EllipsoidList, grid/ellipsoidlist.h) on a
 // window's QComboBox and its two QLineEdits "a=" and "b=".
 //
-//   SetUpEllipsoidList(ComboBox1, EditA, EditB, kGaussEllipsoids.first);
+//   SetUpEllipsoidList(ComboBox1, EditA, EditB, 0);  // item 0 selected at opening
 //
 // The combo is filled with the items, shows the window's default item, the
 // edits get its a and b texts and are disabled. The change handler is

@@ -1,10 +1,11 @@
 #pragma once
-// The file dialogs of the windows as FileDialogKind constants, the overwrite
-// question, and the import and save of point files through them.
+// The file dialogs that the windows share as FileDialogKind constants (a
+// window's own dialog is declared with the window), the overwrite question,
+// and the import and save of point files through them.
 //
 //   ImportPointFile(this, StringGrid1->grid(), kGaussPointReader);   // "文件导入"
 //   SavePointFile(this, StringGrid2->grid(), kGaussPointWriter);     // "数据另存"
-//   const QString name = ChooseSaveFile(this, kSaveWordReport);      // any other save
+//   const QString name = ChooseSaveFile(this, kSaveDataFile);        // any other save
 //   if (name.isEmpty()) return;                                      // cancelled, or No
 //
 // Every save asks OverwritePrompt once (the save dialog never asks itself).
@@ -26,21 +27,10 @@ inline const FileDialogKind kOpenDataFile{QStringLiteral("Text files (*.txt)|*.t
 inline const FileDialogKind kSaveDataFile{QStringLiteral("Text files (*.txt)|*.txt"),
                                           QStringLiteral("坐标数据另存为..."),
                                           QStringLiteral("txt")};
-inline const FileDialogKind kSaveWordReport{QStringLiteral("Word files (*.docx)|*.docx"),
-                                            QStringLiteral("生成的Word文件..."),
-                                            QStringLiteral("docx")};
+// The CASS coordinate file of the two-point transformation and the polar survey.
 inline const FileDialogKind kSaveCassFile{QStringLiteral("Text files (*.dat)|*.dat"),
                                           QStringLiteral("另存为cass50坐标数据文件..."),
                                           QStringLiteral("dat")};
-inline const FileDialogKind kSaveExcelTable{QStringLiteral("Text files (*.xlsx)|*.xlsx"),
-                                            QStringLiteral("坐标数据另存为..."),
-                                            QStringLiteral("xlsx")};
-inline const FileDialogKind kSaveStakeoutFile{QStringLiteral("Text files (*.ptb]|*.ptb"),
-                                              QStringLiteral("坐标数据另存为..."),
-                                              QStringLiteral("ptb")};
-// Open and save of Pellicor.
-inline const FileDialogKind kPellicorFile{QStringLiteral("txtFile|*.txt"), QString(),
-                                          QStringLiteral(".txt")};
 
 // The file name as the C library wants it.
 std::string LocalPath(const QString& fileName);

@@ -76,9 +76,9 @@ private:
 enum class RowCommand { Append, Insert, Import, Delete, Clear };
 
 struct RowToolbar {
-    RowCommandVariant rows = kGaussRows;
-    PointFileReader reader = kGaussPointReader;
-    int firstButton = 1; // ToolButton1 .. ToolButton5
+    RowCommandVariant rows = {};
+    PointFileReader reader = {}; // the window's (no columns: nothing to import)
+    int firstButton = 1;         // ToolButton1 .. ToolButton5
     const char* toolBar = "ToolBar1";
     std::vector<RowCommand> order = {RowCommand::Append, RowCommand::Insert, RowCommand::Import,
                                      RowCommand::Delete, RowCommand::Clear};

@@ -1,6 +1,11 @@
 #include "grid/pointfile.h"
 
+#include "conversion/gauss.h"
+#include "conversion/sevenparameters.h"
+#include "conversion/twopoint.h"
 #include "core/textfile.h"
+#include "tools/cadpoints.h"
+#include "tools/powerline.h"
 
 #include "../support/grid_rows.h"
 #include "../support/temp_dir.h"

@@ -1,5 +1,15 @@
 #include "grid/rowcommands.h"
 
+#include "adjustment/adjustmentkinds.h"
+#include "conversion/compensation.h"
+#include "conversion/gauss.h"
+#include "conversion/planesimilarity.h"
+#include "conversion/sevenparameters.h"
+#include "conversion/twopoint.h"
+#include "tools/cadpoints.h"
+#include "tools/planesurvey.h"
+#include "tools/powerline.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -87,7 +97,7 @@ TEST(GridRowCommands, ClearOfEveryVariant) {
         {kAutoCadPointRows, 1, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.variant.windows);
+        SCOPED_TRACE(&c - cases);
         Grid input = Names({"A", "B", "C"});
         Grid output = Names({"X", "Y", "Z"});
         GridRowCommands::Clear(input, c.variant, &output);

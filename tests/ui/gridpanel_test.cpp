@@ -1,5 +1,9 @@
 #include "window_test.h"
 
+#include "conversion/compensation.h"
+#include "conversion/gauss.h"
+#include "conversion/sevenparameters.h"
+#include "tools/cadpoints.h"
 #include "ui/ellipsoidselector.h"
 #include "ui/filedialogs.h"
 #include "ui/gridpanel.h"
@@ -40,7 +44,8 @@ protected:
 };
 
 TEST_F(GridPanelTest, RowToolbarButtonsFromTheVariant) {
-    PointGridPanel gauss("地理坐标(B,L)", InputSpec(), {}, &window);
+    PointGridPanel gauss("地理坐标(B,L)", InputSpec(),
+                         {.rows = kGaussRows, .reader = kGaussPointReader}, &window);
     EXPECT_EQ(gauss.title(), "地理坐标(B,L)");
     EXPECT_EQ(ToolbarTexts(gauss),
               (QStringList{"ToolButton1= 追加 ", "ToolButton2= 插入 ", "ToolButton3=文件导入",
@@ -87,7 +92,8 @@ TEST_F(GridPanelTest, RowButtonsRunTheCommands) {
 }
 
 TEST_F(GridPanelTest, ImportThroughTheOpenDialog) {
-    PointGridPanel input("", InputSpec(), {}, &window);
+    PointGridPanel input("", InputSpec(), {.rows = kGaussRows, .reader = kGaussPointReader},
+                         &window);
     input.grid->setCell(0, 1, "keep");
     input.importButton->click(); // cancelled: nothing changes
     EXPECT_EQ(input.grid->cell(0, 1), "keep");

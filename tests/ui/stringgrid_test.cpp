@@ -1,5 +1,6 @@
 #include "window_test.h"
 
+#include "conversion/gauss.h"
 #include "grid/rowcommands.h"
 #include "ui/stringgrid.h"
 

@@ -44,6 +44,17 @@ constexpr int kToolBarHeight = 27;
 constexpr const char* kWidestCoordinate = "38512345.678";
 constexpr const char* kWidestHeight = "-1234.567";
 
+// The result labels, with a long result of each (what the computations write).
+struct LabelSample {
+    const char* name;
+    const char* text;
+};
+constexpr LabelSample kLabelSamples[] = {
+    {"LabFB", "FB=-123.45″"},  {"LabVB", "VB=-12.35″"},         {"LabFx", "Fx=-123.45mm"},
+    {"LabFy", "Fy=-123.45mm"}, {"LabFs", "Fs=123.45mm"},        {"LabK", "K=1/123456"},
+    {"LabFh", "Fh=-123.45mm"}, {"LabES", "导线总长[S]=12345m"}, {"LabL", "线路总长[L]=12345.678"},
+};
+
 StringGridSpec GridSpec(const AdjustmentKind& kind) {
     StringGridSpec spec{.name = QStringLiteral("StringGrid1"), .rowCount = kind.initialRows};
     for (const AdjustmentColumn& column : kind.columns->columns)
@@ -158,29 +169,49 @@ QFrame* AdjustmentForm::buildResultStrip() {
     const int lineHeight = Panel1->fontMetrics().height() + 2;
     const int designed = kind_.labelLines == 2 ? kTwoLineStrip : kStripHeight;
     Panel1->setFixedHeight(std::max(designed, kind_.labelLines * lineHeight + 6));
-    Panel1->setMinimumWidth(kGridWidth);
 
     QLabel** members[] = {&LabFB, &LabVB, &LabFx, &LabFy, &LabFs, &LabK, &LabFh, &LabES, &LabL};
-    const char* names[] = {"LabFB", "LabVB", "LabFx", "LabFy", "LabFs",
-                           "LabK",  "LabFh", "LabES", "LabL"};
     const std::vector<AdjustmentLabel>& labels = kind_.labels;
+    // What each label needs in this font: its creation caption and a long result.
+    std::vector<int> needed;
+    for (const AdjustmentLabel& spec : labels) {
+        int width = Panel1->fontMetrics().horizontalAdvance(QString::fromUtf8(spec.caption));
+        for (const LabelSample& sample : kLabelSamples)
+            if (std::string_view(sample.name) == spec.name)
+                width = std::max(
+                    width, Panel1->fontMetrics().horizontalAdvance(QString::fromUtf8(sample.text)));
+        needed.push_back(std::max(width + 4, spec.width));
+    }
+    // The designer's places, a label pushed right only where the one before
+    // it on its line needs more room in this font than the designer's font did.
+    std::vector<int> lefts;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        int left = labels[i].left;
+        for (std::size_t j = i; j-- > 0;)
+            if (labels[j].line == labels[i].line) {
+                left = std::max(left, lefts[j] + needed[j] + 2);
+                break;
+            }
+        lefts.push_back(left);
+    }
+    int right = kGridWidth;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const AdjustmentLabel& spec = labels[i];
-        QLabel* label = NewLabel(Panel1, spec.name, spec.caption);
-        // A label without a fixed width takes the room up to the next label on its line.
-        int width = spec.width;
-        if (width == 0) {
-            width = kGridWidth - spec.left - 4;
+        // A label without a fixed width takes the room up to the next one on its line.
+        int width = needed[i];
+        if (spec.width == 0)
             for (std::size_t j = i + 1; j < labels.size(); ++j)
                 if (labels[j].line == spec.line) {
-                    width = labels[j].left - spec.left - 2;
+                    width = std::max(width, lefts[j] - lefts[i] - 2);
                     break;
                 }
-        }
-        label->setGeometry(spec.left, 3 + spec.line * lineHeight, width, lineHeight);
-        for (std::size_t m = 0; m < std::size(names); ++m)
-            if (std::string_view(names[m]) == spec.name) *members[m] = label;
+        QLabel* label = NewLabel(Panel1, spec.name, spec.caption);
+        label->setGeometry(lefts[i], 3 + spec.line * lineHeight, width, lineHeight);
+        right = std::max(right, lefts[i] + width + 4);
+        for (std::size_t m = 0; m < std::size(kLabelSamples); ++m)
+            if (std::string_view(kLabelSamples[m].name) == spec.name) *members[m] = label;
     }
+    Panel1->setMinimumWidth(right);
     return Panel1;
 }
 

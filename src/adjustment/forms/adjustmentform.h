@@ -21,7 +21,14 @@
 #include "adjustment/adjustmentkinds.h"
 #include "adjustment/datafiles.h"
 
+#include "ui/dialogs.h"
+
 #include <QWidget>
+
+// The save dialog of "Word报表".
+inline const FileDialogKind kSaveWordReport{QStringLiteral("Word files (*.docx)|*.docx"),
+                                            QStringLiteral("生成的Word文件..."),
+                                            QStringLiteral("docx")};
 
 class QFrame;
 class QGroupBox;

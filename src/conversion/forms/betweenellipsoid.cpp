@@ -27,6 +27,12 @@
 // ---------------------------------------------------------------- the four windows
 
 namespace {
+// ComboBox1 (old) and ComboBox2 (new) at opening.
+constexpr EllipsoidDefaults kPlaneToPlaneEllipsoids{0, 1};
+constexpr EllipsoidDefaults kGeodeticToPlaneEllipsoids{3, 0};
+constexpr EllipsoidDefaults kPlaneToGeodeticEllipsoids{0, 3};
+constexpr EllipsoidDefaults kGeodeticToGeodeticEllipsoids{3, 0};
+
 constexpr std::array<const char*, 4> kPlaneHeadings{"点号", "纵坐标x(m)", "横坐标y(m)", "高程H(m)"};
 constexpr std::array<const char*, 4> kGeodeticHeadings{"点号", "纬度B(dms)", "经度L(dms)",
                                                        "高程H(m)"};

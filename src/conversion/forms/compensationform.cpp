@@ -60,6 +60,8 @@ constexpr std::array<Field, 11> kFields{{
     {&TFormGCDC::EditB2, 3, "EditB2", "b2=", "", nullptr, "6378245.0000000000"},
 }};
 
+constexpr EllipsoidDefaults kCompensationSurfaceEllipsoids{0}; // a1, b1: Krassovsky
+
 // Frame and text margins of a line edit.
 constexpr int kEditPadding = 12;
 

@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int kClientWidth = 585;
+constexpr EllipsoidDefaults kGaussEllipsoids{0}; // Krassovsky in all three windows
 
 constexpr GaussGridCaptions kGeodeticGrid{
     "地理坐标(B,L)", {"点号", "纬度B(dms)", "经度L(dms)"}, "-116.1530000007"};

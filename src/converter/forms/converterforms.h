@@ -10,6 +10,10 @@
 #include "converter/oldparameters.h"
 #include "ui/parameterbox.h"
 
+// The open and save dialogs of both windows.
+inline const FileDialogKind kPellicorFile{QStringLiteral("txtFile|*.txt"), QString(),
+                                          QStringLiteral(".txt")};
+
 #include <QWidget>
 
 #include <string>

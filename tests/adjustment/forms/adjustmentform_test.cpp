@@ -127,6 +127,19 @@ TEST_F(AdjustmentFormTest, EveryWindowOpensWithItsKindsLayout) {
             EXPECT_EQ(label->text(), QString::fromUtf8(l.caption));
             EXPECT_GE(label->width(), label->sizeHint().width()) << l.name; // not clipped
         }
+        // Long results fit too.
+        const std::pair<const char*, const char*> results[] = {
+            {"LabFB", "FB=-123.45″"},         {"LabVB", "VB=-12.35″"},
+            {"LabFx", "Fx=-123.45mm"},        {"LabFy", "Fy=-123.45mm"},
+            {"LabFs", "Fs=123.45mm"},         {"LabK", "K=1/123456"},
+            {"LabFh", "Fh=-123.45mm"},        {"LabES", "导线总长[S]=12345m"},
+            {"LabL", "线路总长[L]=12345.678"}};
+        for (const auto& [name, text] : results)
+            if (QLabel* label = form->label(name)) {
+                label->setText(QString::fromUtf8(text));
+                EXPECT_GE(label->width(), label->sizeHint().width()) << name;
+                EXPECT_LE(label->geometry().right(), form->Panel1->width()) << name;
+            }
         const std::pair<QLabel*, const char*> members[] = {
             {form->LabFB, "LabFB"}, {form->LabVB, "LabVB"}, {form->LabFx, "LabFx"},
             {form->LabFy, "LabFy"}, {form->LabFs, "LabFs"}, {form->LabK, "LabK"},
