@@ -4,9 +4,10 @@
 set -euo pipefail
 kind="${1:-run}"
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
-          qt6-qpa-plugins fonts-wqy-zenhei xdg-utils libdxflib-dev)
+          qt6-qpa-plugins fonts-wqy-zenhei xdg-utils libzip-dev libpugixml-dev libdxflib-dev)
 case "$kind" in
-  test)  packages+=(libgtest-dev libgeographiclib-dev python3-ezdxf) ;;
+  test)  packages+=(libgtest-dev libgeographiclib-dev libreoffice-writer-nogui poppler-utils
+                    python3-ezdxf) ;;
   bench) packages+=(libbenchmark-dev libproj-dev proj-bin) ;;
 esac
 missing=()

@@ -68,6 +68,7 @@ void ReadAdjustmentDataFile(const std::string& path, const AdjustmentKind& kind,
 
     Grid staged(grid.colCount(), n + kind.rowOffset);
     ForEachLine(kind, n, [&](int row, const std::vector<int>& columns) {
+        if (in.atEnd()) return; // a missing line: its cells stay empty
         SplitFields(next(), static_cast<int>(columns.size()), "", fields);
         for (std::size_t i = 0; i < columns.size(); ++i)
             staged.setCell(columns[i], row, fields[i]);

@@ -2,6 +2,7 @@
 #include "ui/featurewindow.h"
 
 #include "app/glyphs.h"
+#include "ui/controls.h"
 #include "ui/dialogs.h"
 
 #include <version_info.h>
@@ -29,18 +30,12 @@ const VersionBlock& KarbonelVersionBlock() {
 
 namespace {
 QFrame* newBevel(QWidget* parent, const char* name) {
-    auto* bevel = new QFrame(parent);
-    bevel->setObjectName(QString::fromUtf8(name));
+    auto* bevel = Named(new QFrame(parent), name);
     bevel->setFrameShape(QFrame::HLine);
     bevel->setFrameShadow(QFrame::Sunken);
     return bevel;
 }
 
-QLabel* newLabel(QWidget* parent, const char* name, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromUtf8(name));
-    return label;
-}
 } // namespace
 
 void TAboutBox::QuitApplication() {
@@ -50,17 +45,17 @@ void TAboutBox::QuitApplication() {
 
 TAboutBox::TAboutBox(QWidget* owner, const VersionBlock& version, QuitHook quit)
     : QDialog(owner), quit_(std::move(quit)) {
-    setObjectName(QStringLiteral("AboutBox"));
+    Named(this, "TAboutBox");
     setWindowTitle(QStringLiteral("关于..."));
 
     constexpr int kPictureSize = 48;
-    ProgramIcon = newLabel(this, "ProgramIcon", {});
+    ProgramIcon = NewLabel(this, "ProgramIcon", {});
     ProgramIcon->setFixedSize(kPictureSize, kPictureSize);
     ProgramIcon->setScaledContents(true);
     ProgramIcon->setPixmap(ProgramPicture(kPictureSize));
-    ProductName = newLabel(this, "ProductName", QStringLiteral("Orvetta软件"));
-    FileVersion = newLabel(this, "FileVersion", QStringLiteral("FileVersion"));
-    Label5 = newLabel(
+    ProductName = NewLabel(this, "ProductName", QStringLiteral("Orvetta软件"));
+    FileVersion = NewLabel(this, "FileVersion", QStringLiteral("FileVersion"));
+    Label5 = NewLabel(
         this, "Label5",
         QStringLiteral(
             "功能：各种形式的坐标转换、各种形式的导线计算（可以输出Word格式的计算表格）。"));

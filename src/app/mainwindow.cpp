@@ -22,7 +22,7 @@
 TFormMain::TFormMain(std::vector<MainCommand> commands)
     : commands_(std::move(commands)),
       urlOpener_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
-    setObjectName(QStringLiteral("FormMain"));
+    setObjectName(QStringLiteral("TFormMain"));
     setWindowTitle(QStringLiteral("Tarnwick测绘--Orvetta软件V4.06"));
     buildMenus();
     buildToolBars();

@@ -176,42 +176,12 @@ std::string TextReader::readLine() {
 
 // ---------------------------------------------------------------- writing
 
-TextWriter::TextWriter(const std::string& path) : target_(path) {
-    // Write through a link to the file it points to, so the link stays a link.
-    struct stat st {};
-    if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(target_.c_str(), nullptr)) {
-            target_ = real;
-            ::free(real);
-        }
-    }
-    const std::size_t slash = target_.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-    temp_ = (slash == std::string::npos ? std::string() : folder) + "." + base + ".XXXXXX";
-    fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
-    if (fd_ < 0) ThrowIo();
-    mode_t mode = 0;
-    if (::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd_, mode);
+TextWriter::TextWriter(const std::string& path) : file_(path) {
     buffer_.reserve(kWriteChunk + 4096);
 }
 
 TextWriter::~TextWriter() {
     if (encoder_) iconv_close(static_cast<iconv_t>(encoder_));
-    if (!committed_) discard();
-}
-
-void TextWriter::discard() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    ::unlink(temp_.c_str());
 }
 
 void TextWriter::write(std::string_view text) {
@@ -240,23 +210,11 @@ void TextWriter::endLine() {
 }
 
 void TextWriter::flush() {
-    const char* p = buffer_.data();
-    std::size_t left = buffer_.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw FileError::io(errno);
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    file_.write(buffer_);
     buffer_.clear();
 }
 
 void TextWriter::commit() {
     flush();
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) throw FileError::io(errno);
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) throw FileError::io(errno);
-    committed_ = true;
+    file_.commit();
 }

@@ -24,6 +24,7 @@
 //   the way) removes its temporary file; the target keeps its permissions;
 // - a character that GBK cannot hold is refused (UnencodableTextError, a
 //   SaveRefusedError) instead of being written as "?": nothing is lost silently.
+#include "core/atomicfile.h"
 #include "core/errors.h"
 
 #include <cstddef>
@@ -107,12 +108,8 @@ public:
 
 private:
     void flush();
-    void discard();
 
-    std::string target_;
-    std::string temp_;
-    int fd_ = -1;
-    bool committed_ = false;
+    AtomicFile file_;
     long long line_ = 1;
     std::string buffer_;
     void* encoder_ = nullptr; // iconv_t, opened on the first non-ASCII text

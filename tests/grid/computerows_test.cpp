@@ -2,6 +2,8 @@
 
 #include "core/errors.h"
 
+#include "../support/grid_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,16 +15,12 @@ namespace {
 
 using Pair = std::array<long double, 2>;
 
-Grid Rows(const std::vector<std::vector<std::string>>& rows) {
+Grid DataGrid(const std::vector<std::vector<std::string>>& rows) {
     Grid g(3, static_cast<int>(rows.size()) + 1);
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < rows[r].size(); ++c)
             g.setCell(static_cast<int>(c), static_cast<int>(r) + 1, rows[r][c]);
     return g;
-}
-
-std::vector<std::string> Row(const Grid& g, int r) {
-    return {std::string(g.cell(0, r)), std::string(g.cell(1, r)), std::string(g.cell(2, r))};
 }
 
 // Counts what a view would hear.
@@ -46,16 +44,16 @@ const auto kHalveAndInvert = [](const Pair& v) { return Pair{v[0] / 2, 1 / v[1]}
 } // namespace
 
 TEST(ComputeRows, WritesEveryRowWithNameAndDecimalsAndRefreshesOnce) {
-    const Grid input = Rows({{"A", "3", "4"}, {"", "", " 8 "}, {"点", "1e1", "-2"}});
+    const Grid input = DataGrid({{"A", "3", "4"}, {"", "", " 8 "}, {"点", "1e1", "-2"}});
     Grid output(3, 6); // more rows than the input: they go
     Counter counter;
     output.setListener(&counter);
     ComputeRows<2, 2>(input, output, {1, 3}, kHalveAndInvert);
     output.setListener(nullptr);
     EXPECT_EQ(output.rowCount(), 4);
-    EXPECT_EQ(Row(output, 1), (std::vector<std::string>{"A", "1.5", "0.250"}));
-    EXPECT_EQ(Row(output, 2), (std::vector<std::string>{"", "0.0", "0.125"})); // blank reads 0
-    EXPECT_EQ(Row(output, 3), (std::vector<std::string>{"点", "5.0", "-0.500"}));
+    EXPECT_EQ(CellRow(output, 1), (std::vector<std::string>{"A", "1.5", "0.250"}));
+    EXPECT_EQ(CellRow(output, 2), (std::vector<std::string>{"", "0.0", "0.125"})); // blank reads 0
+    EXPECT_EQ(CellRow(output, 3), (std::vector<std::string>{"点", "5.0", "-0.500"}));
     EXPECT_EQ(counter.resets, 1);
     EXPECT_EQ(counter.other, 0);
 }
@@ -73,7 +71,7 @@ TEST(ComputeRows, AnErrorEndsTheRunAtItsRowWithTheRowsBeforeWritten) {
         {"1", "", "Floating point division by zero"},
     };
     for (const Case& c : cases) {
-        const Grid input = Rows({{"A", "2", "4"}, {"B", c.x, c.y}, {"C", "6", "8"}});
+        const Grid input = DataGrid({{"A", "2", "4"}, {"B", c.x, c.y}, {"C", "6", "8"}});
         Grid output(3, 4);
         for (int r = 1; r < 4; ++r)
             output.setCell(0, r, "old");
@@ -86,15 +84,15 @@ TEST(ComputeRows, AnErrorEndsTheRunAtItsRowWithTheRowsBeforeWritten) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
         output.setListener(nullptr);
-        EXPECT_EQ(Row(output, 1), (std::vector<std::string>{"A", "1.0", "0.250"})) << c.message;
-        EXPECT_EQ(Row(output, 2), (std::vector<std::string>{"old", "", ""})) << c.message;
-        EXPECT_EQ(Row(output, 3), (std::vector<std::string>{"old", "", ""})) << c.message;
+        EXPECT_EQ(CellRow(output, 1), (std::vector<std::string>{"A", "1.0", "0.250"})) << c.message;
+        EXPECT_EQ(CellRow(output, 2), (std::vector<std::string>{"old", "", ""})) << c.message;
+        EXPECT_EQ(CellRow(output, 3), (std::vector<std::string>{"old", "", ""})) << c.message;
         EXPECT_EQ(counter.resets, 1) << c.message;
     }
 }
 
 TEST(ComputeRows, NoNanOrInfinityReachesACell) {
-    const Grid input = Rows({{"A", "1", "1"}});
+    const Grid input = DataGrid({{"A", "1", "1"}});
     Grid output(3);
     const auto invalid = [](const Pair& v) { return Pair{std::sqrt(v[0] - 2), 0}; };
     EXPECT_THROW((ComputeRows<2, 2>(input, output, {3, 3}, invalid)), ArithmeticError);
@@ -102,7 +100,7 @@ TEST(ComputeRows, NoNanOrInfinityReachesACell) {
         return Pair{v[0] * std::numeric_limits<long double>::max() * 2, 0};
     };
     EXPECT_THROW((ComputeRows<2, 2>(input, output, {3, 3}, overflow)), ArithmeticError);
-    EXPECT_EQ(Row(output, 1), (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(CellRow(output, 1), (std::vector<std::string>{"", "", ""}));
 }
 
 TEST(ComputeRows, OneGridWithInputsAndResultsSideBySideIsToldTheRow) {

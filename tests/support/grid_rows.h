@@ -1,6 +1,6 @@
 #pragma once
-// The texts of a grid's data rows (rows 1 .. last, every column), to compare
-// a whole grid with a table in one expectation.
+// The texts of a grid's rows (every column), to compare a row or a whole grid
+// with a table in one expectation.
 #include "grid/grid.h"
 
 #include <string>
@@ -16,4 +16,12 @@ inline Rows DataRows(const Grid& g) {
             rows.back().emplace_back(g.cell(c, r));
     }
     return rows;
+}
+
+// One row's texts.
+inline std::vector<std::string> CellRow(const Grid& g, int r) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < g.colCount(); ++c)
+        cells.emplace_back(g.cell(c, r));
+    return cells;
 }

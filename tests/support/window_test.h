@@ -4,11 +4,14 @@
 #include "ui/dialogs.h"
 #include "ui/stringgrid.h"
 
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -19,14 +22,16 @@ protected:
 
     ScriptedDialogs& dialogs() { return *scripted_; }
     // A fresh temporary folder for files written by the test.
-    QString tempPath(const QString& name) const { return tempDir_.filePath(name); }
+    QString tempPath(const QString& name) const {
+        return QString::fromStdString(tempDir_.path(name.toStdString()));
+    }
     // The settings file the windows of the test read and write ("Karbonel.ini").
     QString settingsPath() const { return tempPath(QStringLiteral("Karbonel.ini")); }
 
 private:
     ScriptedDialogs* scripted_ = nullptr;
     std::unique_ptr<Dialogs> previous_;
-    QTemporaryDir tempDir_;
+    TempDir tempDir_; // the one temporary-folder mechanism of the tests
 };
 
 // Qt texts in failure messages.
@@ -47,10 +52,26 @@ inline void WriteFileBytes(const QString& path, const QByteArray& bytes) {
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
 }
 
-// The cell texts of one grid row.
-inline QStringList GridRow(const StringGrid* grid, int row) {
+// The cell texts of one grid row, of every column or of firstCol .. lastCol.
+inline QStringList GridRow(const StringGrid* grid, int row, int firstCol = 0, int lastCol = -1) {
     QStringList cells;
-    for (int c = 0; c < grid->colCount(); ++c)
+    const int last = lastCol < 0 ? grid->colCount() - 1 : lastCol;
+    for (int c = firstCol; c <= last; ++c)
         cells << grid->cell(c, row);
     return cells;
+}
+
+// Types the cells into a grid row from column 0 (the grid grows to hold it).
+inline void SetGridRow(StringGrid* grid, int row, const QStringList& cells) {
+    if (grid->rowCount() <= row) grid->setRowCount(row + 1);
+    for (int c = 0; c < cells.size(); ++c)
+        grid->setCell(c, row, cells[c]);
+}
+
+// "ToolButtonN=caption" of the bar's buttons in their order.
+inline QStringList ToolbarTexts(const QToolBar* bar) {
+    QStringList texts;
+    for (const QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        if (b->objectName().startsWith("ToolButton")) texts << b->objectName() + "=" + b->text();
+    return texts;
 }

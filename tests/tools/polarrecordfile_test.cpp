@@ -5,19 +5,14 @@
 
 #include "../support/temp_dir.h"
 
+#include "../support/grid_rows.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<std::string> Row(const Grid& g, int r) {
-    std::vector<std::string> cells;
-    for (int c = 0; c < g.colCount(); ++c)
-        cells.emplace_back(g.cell(c, r));
-    return cells;
-}
 
 std::string Gbk(const std::string& utf8) {
     return EncodeGbk(utf8);
@@ -48,10 +43,10 @@ TEST(PolarSurveyRecordFile, ReadsTheHeaderLinesAndTheRows) {
     EXPECT_EQ((std::vector<std::string>{s.stationX, s.stationY, s.stationH, s.instrumentHeight}),
               (std::vector<std::string>{"1", "2", "3", "1.5"}));
     ASSERT_EQ(rows.rowCount(), 4);
-    EXPECT_EQ(Row(rows, 1), (std::vector<std::string>{"P1", "房角", "10.2030", "55.5", "1.2030",
-                                                      "1.8", "", "", ""}));
-    EXPECT_EQ(Row(rows, 2), (std::vector<std::string>{"P2", "", "20", "", "", "", "", "", ""}));
-    EXPECT_EQ(Row(rows, 3), (std::vector<std::string>(9, "")));
+    EXPECT_EQ(CellRow(rows, 1), (std::vector<std::string>{"P1", "房角", "10.2030", "55.5", "1.2030",
+                                                          "1.8", "", "", ""}));
+    EXPECT_EQ(CellRow(rows, 2), (std::vector<std::string>{"P2", "", "20", "", "", "", "", "", ""}));
+    EXPECT_EQ(CellRow(rows, 3), (std::vector<std::string>(9, "")));
     EXPECT_EQ(rows.row(), 3);
 }
 
@@ -63,7 +58,7 @@ TEST(PolarSurveyRecordFile, ShortFilesReadAsEmptyFields) {
         Grid rows(PolarColumn::Count);
         const PolarSurveyRecord record = ReadPolarSurveyRecordFile(path, rows);
         EXPECT_EQ(rows.rowCount(), 2) << bytes;
-        EXPECT_EQ(Row(rows, 1), (std::vector<std::string>(9, ""))) << bytes;
+        EXPECT_EQ(CellRow(rows, 1), (std::vector<std::string>(9, ""))) << bytes;
         EXPECT_EQ(record.station.instrumentHeight, bytes.size() > 20 ? "8" : "") << bytes;
     }
     Grid rows(PolarColumn::Count);
@@ -101,8 +96,8 @@ TEST(PolarSurveyRecordFile, SavedAndReadAgainGivesTheSameTexts) {
         (std::vector<std::string>{s.stationX, s.stationY, s.stationH, s.instrumentHeight,
                                   s.backsightX, s.backsightY, s.backsightBearing}),
         (std::vector<std::string>{" 3512345.678", "39512345.6", "", "1.45", "", "7", "123.4530"}));
-    EXPECT_EQ(Row(rows, 1), (std::vector<std::string>{"K1", "电杆", "0.0010", "12.3", "90.1020",
-                                                      "1.8", "", "", ""}));
+    EXPECT_EQ(CellRow(rows, 1), (std::vector<std::string>{"K1", "电杆", "0.0010", "12.3", "90.1020",
+                                                          "1.8", "", "", ""}));
     EXPECT_EQ(rows.rowCount(), 3);
 }
 

@@ -29,13 +29,6 @@ StringGridSpec OutputSpec() {
             .columns = {{"点号", 40}, {"纵坐标x(m)", 100}, {"横坐标y(m)", 100}}};
 }
 
-QStringList ToolbarTexts(const GridPanel& panel) {
-    QStringList texts;
-    for (QToolButton* b : panel.toolBar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
-        if (b->objectName().startsWith("ToolButton")) texts << b->objectName() + "=" + b->text();
-    return texts;
-}
-
 } // namespace
 
 class GridPanelTest : public WindowTest {
@@ -47,7 +40,7 @@ TEST_F(GridPanelTest, RowToolbarButtonsFromTheVariant) {
     PointGridPanel gauss("地理坐标(B,L)", InputSpec(),
                          {.rows = kGaussRows, .reader = kGaussPointReader}, &window);
     EXPECT_EQ(gauss.title(), "地理坐标(B,L)");
-    EXPECT_EQ(ToolbarTexts(gauss),
+    EXPECT_EQ(ToolbarTexts(gauss.toolBar),
               (QStringList{"ToolButton1= 追加 ", "ToolButton2= 插入 ", "ToolButton3=文件导入",
                            "ToolButton4= 删除 ", "ToolButton5= 清空 "}));
     EXPECT_EQ(gauss.toolBar->toolButtonStyle(), Qt::ToolButtonTextOnly);
@@ -60,12 +53,12 @@ TEST_F(GridPanelTest, RowToolbarButtonsFromTheVariant) {
                             .order = {RowCommand::Import, RowCommand::Append, RowCommand::Insert,
                                       RowCommand::Delete, RowCommand::Clear}},
                            &window);
-    EXPECT_EQ(ToolbarTexts(surface).mid(0, 2),
+    EXPECT_EQ(ToolbarTexts(surface.toolBar).mid(0, 2),
               (QStringList{"ToolButton3=文件导入", "ToolButton1= 追加记录"}));
     PointGridPanel list("", {.columns = {{"点号", 80}}, .rowCount = 1, .fixedHeading = false},
                         {.rows = kAutoCadPointRows}, &window);
     EXPECT_EQ(list.appendButton, nullptr);
-    EXPECT_EQ(ToolbarTexts(list), (QStringList{"ToolButton4=删除", "ToolButton5=清空"}));
+    EXPECT_EQ(ToolbarTexts(list.toolBar), (QStringList{"ToolButton4=删除", "ToolButton5=清空"}));
 }
 
 TEST_F(GridPanelTest, RowButtonsRunTheCommands) {

@@ -7,7 +7,7 @@
 #include <QMenuBar>
 
 TFormMain::TFormMain() {
-    setObjectName(QStringLiteral("FormMain"));
+    setObjectName(QStringLiteral("TFormMain"));
     setWindowTitle(QStringLiteral("Tarnwick测绘--Orvetta软件--Loventa"));
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));

@@ -19,7 +19,7 @@ namespace {
 
 QLabel* Heading(QWidget* parent, const char* text) {
     QLabel* label = NewLabel(parent, {}, text);
-    label->setAlignment(Qt::AlignCenter);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     return label;
 }
 

@@ -114,8 +114,8 @@ TFormJZBCL::TFormJZBCL(QWidget* owner) : QWidget(owner, Qt::Window) {
     block->addWidget(label("方位角(dms)"), 3, 3);
     block->addWidget(Edit6, 3, 4);
     block->addWidget(ComboBox3, 3, 5, 1, 2);
-    block->addWidget(label("后视点水平角(dms)"), 4, 3, 1, 1);
-    block->addWidget(Edit8, 4, 4);
+    block->addWidget(label("后视点水平角(dms)"), 4, 5);
+    block->addWidget(Edit8, 4, 6);
     for (int column : {1, 2, 4, 6})
         block->setColumnStretch(column, 1);
 
@@ -130,8 +130,13 @@ TFormJZBCL::TFormJZBCL(QWidget* owner) : QWidget(owner, Qt::Window) {
                                    {.rows = rows, .toolBar = "ToolBar1"}, this);
     GroupBox1->adopt("GroupBox1", {StringGrid1, ToolBar1, ToolButton1, ToolButton2, ToolButton3,
                                    ToolButton4, ToolButton5});
-    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The designer's 69 pixels suit its smaller font: the observation and
+    // result columns get the room their headings and coordinates need, and a
+    // horizontal scroll bar appears when they no longer fit the window.
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    StringGrid1->fitColumnToText(PolarColumn::X, QStringLiteral("3512345.678"));
+    StringGrid1->fitColumnToText(PolarColumn::Y, QStringLiteral("39512345.678"));
+    StringGrid1->fitColumnToText(PolarColumn::H, QStringLiteral("-1234.567"));
     GroupBox1->setHandler(ToolButton3, [this] { ToolButton3Click(); });
     ToolButton6 = GroupBox1->addButton("ToolButton6", "记录另存", [this] { ToolButton6Click(); });
     ToolButton7 = GroupBox1->addButton("ToolButton7", "计算", [this] { ToolButton7Click(); });
@@ -199,6 +204,8 @@ void TFormJZBCL::showModeHeadings() {
                          QString::fromUtf8(kPolarDistanceHeadings[ComboBox1->currentIndex()]));
     StringGrid1->setCell(PolarColumn::Vertical, 0,
                          QString::fromUtf8(kPolarVerticalHeadings[ComboBox2->currentIndex()]));
+    for (int c = PolarColumn::Reading; c <= PolarColumn::Prism; ++c)
+        StringGrid1->fitColumnToText(c, StringGrid1->cell(c, 0));
 }
 
 void TFormJZBCL::ComboBox1Change() {

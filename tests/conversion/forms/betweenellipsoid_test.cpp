@@ -41,14 +41,6 @@ const WindowCase kWindows[] = {
     {"TFormTQdTOd", Make<TFormTQdTOd>},
 };
 
-QByteArray Bytes(const QString& path) {
-    return QByteArray::fromStdString(ReadBytes(path.toStdString()));
-}
-
-void Write(const QString& path, const QByteArray& bytes) {
-    WriteBytes(path.toStdString(), bytes.toStdString());
-}
-
 std::string Text(const QLineEdit* edit) {
     return edit->text().toStdString();
 }
@@ -68,25 +60,11 @@ BetweenEllipsoidSettings SettingsOf(const BetweenEllipsoidForm& form) {
     return ReadBetweenEllipsoidSettings(*form.spec().kind, texts);
 }
 
-QStringList Row(const StringGrid* grid, int row) {
-    QStringList cells;
-    for (int c = 0; c < grid->colCount(); ++c)
-        cells << grid->cell(c, row);
-    return cells;
-}
-
 QStringList Column(const StringGrid* grid, int col) {
     QStringList cells;
     for (int r = 1; r < grid->rowCount(); ++r)
         cells << grid->cell(col, r);
     return cells;
-}
-
-QStringList ToolbarTexts(const QToolBar* bar) {
-    QStringList texts;
-    for (const QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
-        if (b->objectName().startsWith("ToolButton")) texts << b->objectName() + "=" + b->text();
-    return texts;
 }
 
 // The old sides of the rows into the input grid.
@@ -235,9 +213,9 @@ TEST_F(BetweenEllipsoidTest, EveryWindowHasItsCaptionsHeadingsAndDefaults) {
         EXPECT_EQ(form->EditDh1->text(), "0");
         EXPECT_EQ(form->EditDh2->text(), "0");
         // The grids.
-        EXPECT_EQ(Row(form->StringGrid1, 0), e.inputHeadings);
-        EXPECT_EQ(Row(form->StringGrid2, 0), e.outputHeadings);
-        EXPECT_EQ(Row(form->StringGrid3, 0), e.commonHeadings);
+        EXPECT_EQ(GridRow(form->StringGrid1, 0), e.inputHeadings);
+        EXPECT_EQ(GridRow(form->StringGrid2, 0), e.outputHeadings);
+        EXPECT_EQ(GridRow(form->StringGrid3, 0), e.commonHeadings);
         // The designer's widths, or wider where the heading needs it in this font.
         const QHeaderView* heading = form->StringGrid3->horizontalHeader();
         for (int c = 0; c < 10; ++c)
@@ -420,12 +398,12 @@ TEST_F(BetweenEllipsoidTest, TheDefaultSetBetweenEqualSidesChangesNothing) {
             form->StringGrid1->setCell(c, r, points[r - 1][c]);
     form->ToolButton6->click();
     ASSERT_TRUE(dialogs().shown.empty()) << dialogs().lastText().toStdString();
-    EXPECT_EQ(Row(form->StringGrid2, 1),
+    EXPECT_EQ(GridRow(form->StringGrid2, 1),
               (QStringList{"A", "3843210.1234", "512345.6789", "51.2000"}));
-    EXPECT_EQ(Row(form->StringGrid2, 2).mid(1), Row(form->StringGrid2, 1).mid(1));
-    EXPECT_EQ(Row(form->StringGrid2, 3),
+    EXPECT_EQ(GridRow(form->StringGrid2, 2).mid(1), GridRow(form->StringGrid2, 1).mid(1));
+    EXPECT_EQ(GridRow(form->StringGrid2, 3),
               (QStringList{"B", "3801234.5000", "470000.0000", "480.0000"}));
-    EXPECT_EQ(Row(form->StringGrid2, 4),
+    EXPECT_EQ(GridRow(form->StringGrid2, 4),
               (QStringList{"C", "3866000.0001", "535000.4321", "-12.3456"}));
 }
 
@@ -494,7 +472,7 @@ TEST_F(BetweenEllipsoidTest, ParameterFilesRoundTripExactly) {
     for (const std::string& t : solved)
         line += QByteArray::fromStdString(t) + ",";
     line.chop(1);
-    EXPECT_EQ(Bytes(file), line + "\r\n");
+    EXPECT_EQ(FileBytes(file), line + "\r\n");
 
     BetweenEllipsoidForm* other = open(kWindows[3]);
     dialogs().fileAnswers.push_back(file);
@@ -513,7 +491,7 @@ TEST_F(BetweenEllipsoidTest, ParameterFilesRoundTripExactly) {
         {" a ,2,3,4,5,6,x", {" a ", "2", "3", "4", "5", "6", "x"}},
     };
     for (const auto& c : cases) {
-        Write(tempPath("p.txt"), c.bytes);
+        WriteFileBytes(tempPath("p.txt"), c.bytes);
         dialogs().fileAnswers.push_back(tempPath("p.txt"));
         other->ToolButton15->click();
         EXPECT_EQ(other->parameterTexts(), c.texts) << c.bytes.toStdString();
@@ -536,7 +514,7 @@ TEST_F(BetweenEllipsoidTest, ParameterFilesRoundTripExactly) {
     dialogs().answers.push_back(MessageAnswer::No);
     other->ToolButton14->click();
     EXPECT_EQ(dialogs().lastText(), "文件已存在,覆盖吗?");
-    EXPECT_EQ(Bytes(file), line + "\r\n");
+    EXPECT_EQ(FileBytes(file), line + "\r\n");
 }
 
 TEST_F(BetweenEllipsoidTest, CommonPointFilesMoveBetweenWindows) {
@@ -547,9 +525,9 @@ TEST_F(BetweenEllipsoidTest, CommonPointFilesMoveBetweenWindows) {
     const QString file = tempPath("common.txt");
     dialogs().fileAnswers.push_back(file);
     zh->ToolButton16->click();
-    const QList<QByteArray> lines = Bytes(file).split('\n');
+    const QList<QByteArray> lines = FileBytes(file).split('\n');
     ASSERT_EQ(lines.size(), static_cast<qsizetype>(rows.size()) + 2);
-    EXPECT_EQ(lines[0], (Row(zh->StringGrid3, 1).join(",") + "\r").toUtf8());
+    EXPECT_EQ(lines[0], (GridRow(zh->StringGrid3, 1).join(",") + "\r").toUtf8());
     EXPECT_EQ(lines[rows.size()], ",,,,,,,,,\r");
 
     // Another kind of window takes it at face value: seven fields, residuals dropped.
@@ -558,22 +536,22 @@ TEST_F(BetweenEllipsoidTest, CommonPointFilesMoveBetweenWindows) {
     dialogs().fileAnswers.push_back(file);
     other->ToolButton10->click();
     ASSERT_EQ(other->StringGrid3->rowCount(), zh->StringGrid3->rowCount());
-    EXPECT_EQ(Row(other->StringGrid3, 1).mid(0, 7), Row(zh->StringGrid3, 1).mid(0, 7));
-    EXPECT_EQ(Row(other->StringGrid3, 1).mid(7), (QStringList{"", "", ""}));
+    EXPECT_EQ(GridRow(other->StringGrid3, 1).mid(0, 7), GridRow(zh->StringGrid3, 1).mid(0, 7));
+    EXPECT_EQ(GridRow(other->StringGrid3, 1).mid(7), (QStringList{"", "", ""}));
     EXPECT_EQ(other->StringGrid3->cell(8, 2), "");
     EXPECT_EQ(other->StringGrid3->row(), other->StringGrid3->rowCount() - 1);
 
     // Four fields: the new side reads "0"; an empty file leaves one empty row.
-    Write(tempPath("short.txt"), "P,1,2,3\r\n");
+    WriteFileBytes(tempPath("short.txt"), "P,1,2,3\r\n");
     dialogs().fileAnswers.push_back(tempPath("short.txt"));
     other->ToolButton10->click();
-    EXPECT_EQ(Row(other->StringGrid3, 1),
+    EXPECT_EQ(GridRow(other->StringGrid3, 1),
               (QStringList{"P", "1", "2", "3", "0", "0", "0", "", "", ""}));
-    Write(tempPath("empty.txt"), "");
+    WriteFileBytes(tempPath("empty.txt"), "");
     dialogs().fileAnswers.push_back(tempPath("empty.txt"));
     other->ToolButton10->click();
     EXPECT_EQ(other->StringGrid3->rowCount(), 2);
-    EXPECT_EQ(Row(other->StringGrid3, 1).join(""), "");
+    EXPECT_EQ(GridRow(other->StringGrid3, 1).join(""), "");
     EXPECT_TRUE(dialogs().shown.empty());
 }
 
@@ -672,7 +650,7 @@ TEST_F(BetweenEllipsoidTest, ClearAndSaveOfThePointGrids) {
     // Plane -> geodetic saves name, B, L: no height.
     dialogs().fileAnswers.push_back(tempPath("bl.txt"));
     pd->ToolButton7->click();
-    const QByteArray saved = Bytes(tempPath("bl.txt"));
+    const QByteArray saved = FileBytes(tempPath("bl.txt"));
     EXPECT_EQ(
         saved,
         (QStringList{"P1", pd->StringGrid2->cell(1, 1), pd->StringGrid2->cell(2, 1)}.join(",") +
@@ -681,13 +659,14 @@ TEST_F(BetweenEllipsoidTest, ClearAndSaveOfThePointGrids) {
     BetweenEllipsoidForm* dd = open(kWindows[3]);
     dialogs().fileAnswers.push_back(tempPath("bl.txt"));
     dd->ToolButton3->click();
-    EXPECT_EQ(Row(dd->StringGrid1, 1),
+    EXPECT_EQ(GridRow(dd->StringGrid1, 1),
               (QStringList{"P1", pd->StringGrid2->cell(1, 1), pd->StringGrid2->cell(2, 1), "0"}));
     // Geodetic -> geodetic saves the height too.
     dd->ToolButton6->click();
     dialogs().fileAnswers.push_back(tempPath("blh.txt"));
     dd->ToolButton7->click();
-    EXPECT_EQ(Bytes(tempPath("blh.txt")), (Row(dd->StringGrid2, 1).join(",") + "\r\n").toUtf8());
+    EXPECT_EQ(FileBytes(tempPath("blh.txt")),
+              (GridRow(dd->StringGrid2, 1).join(",") + "\r\n").toUtf8());
 
     // " 清空 " of the points empties both point grids; that of the common points only StringGrid3.
     pd->StringGrid1->setRowCount(3);
@@ -699,7 +678,7 @@ TEST_F(BetweenEllipsoidTest, ClearAndSaveOfThePointGrids) {
     EXPECT_NE(pd->StringGrid3->cell(1, 1), "");
     pd->ToolButton12->click();
     EXPECT_EQ(pd->StringGrid3->rowCount(), 2);
-    EXPECT_EQ(Row(pd->StringGrid3, 1).join(""), "");
+    EXPECT_EQ(GridRow(pd->StringGrid3, 1).join(""), "");
     EXPECT_EQ(pd->parameterTexts(), solved);
     // The row commands of the common points.
     pd->ToolButton8->click();
@@ -723,10 +702,10 @@ TEST_F(BetweenEllipsoidTest, TwoInstancesKeepTheirOwnFields) {
     b->EditLL1->setText("111");
     a->ToolButton6->click();
     b->ToolButton6->click();
-    const QStringList first = Row(a->StringGrid2, 1);
-    EXPECT_NE(first, Row(b->StringGrid2, 1));
+    const QStringList first = GridRow(a->StringGrid2, 1);
+    EXPECT_NE(first, GridRow(b->StringGrid2, 1));
     a->ToolButton6->click();
-    EXPECT_EQ(Row(a->StringGrid2, 1), first);
+    EXPECT_EQ(GridRow(a->StringGrid2, 1), first);
 }
 
 TEST_F(BetweenEllipsoidTest, TheMainWindowOpensTheFourWindows) {

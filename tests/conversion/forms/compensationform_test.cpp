@@ -31,16 +31,6 @@ QStringList Headings(const StringGrid* grid) {
     return texts;
 }
 
-QString Row(const StringGrid* grid, int row) {
-    return grid->cell(0, row) + "," + grid->cell(1, row) + "," + grid->cell(2, row);
-}
-
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 } // namespace
 
 class CompensationFormTest : public WindowTest {
@@ -133,7 +123,7 @@ TEST_F(CompensationFormTest, SurfaceEllipsoidAndConversionOfTheWorkedExample) {
     form.ToolButton6->click();
     EXPECT_TRUE(dialogs().shown.empty()) << dialogs().lastText().toStdString();
     ASSERT_EQ(form.StringGrid2->rowCount(), 2);
-    EXPECT_EQ(Row(form.StringGrid2, 1), "P1,3709484.7751,431083.1358");
+    EXPECT_EQ(GridRow(form.StringGrid2, 1).join(","), "P1,3709484.7751,431083.1358");
 }
 
 TEST_F(CompensationFormTest, ZeroSurfaceHeightKeepsTheEllipsoidAndThePoints) {
@@ -149,7 +139,7 @@ TEST_F(CompensationFormTest, ZeroSurfaceHeightKeepsTheEllipsoidAndThePoints) {
     form.StringGrid1->setCell(1, 1, "4563210.1234");
     form.StringGrid1->setCell(2, 1, "587654.3210");
     form.ToolButton6->click();
-    EXPECT_EQ(Row(form.StringGrid2, 1), "K7,4563210.1234,587654.3210");
+    EXPECT_EQ(GridRow(form.StringGrid2, 1).join(","), "K7,4563210.1234,587654.3210");
 }
 
 TEST_F(CompensationFormTest, YConstantLeavesTheMeanLatitudeAlone) {
@@ -169,7 +159,7 @@ TEST_F(CompensationFormTest, ErrorsEndTheCommandInTheErrorBox) {
     EXPECT_EQ(dialogs().shown[0].kind, MessageKind::Error);
     EXPECT_EQ(dialogs().lastText(), "Invalid floating point operation");
     EXPECT_EQ(form.StringGrid2->rowCount(), 2);
-    EXPECT_EQ(Row(form.StringGrid2, 1), ",,");
+    EXPECT_EQ(GridRow(form.StringGrid2, 1).join(","), ",,");
 
     // Zero reference semi-axes in the two "计算" commands.
     form.ComboBox1->setCurrentIndex(4);
@@ -203,9 +193,9 @@ TEST_F(CompensationFormTest, ErrorsEndTheCommandInTheErrorBox) {
     form.ToolButton6->click();
     EXPECT_EQ(dialogs().lastText(), "'3709315,591' is not a valid floating point value");
     EXPECT_EQ(form.StringGrid2->rowCount(), 4);
-    EXPECT_EQ(Row(form.StringGrid2, 1), "P1,3709315.5910,431086.2560");
-    EXPECT_EQ(Row(form.StringGrid2, 2), ",,");
-    EXPECT_EQ(Row(form.StringGrid2, 3), ",,");
+    EXPECT_EQ(GridRow(form.StringGrid2, 1).join(","), "P1,3709315.5910,431086.2560");
+    EXPECT_EQ(GridRow(form.StringGrid2, 2).join(","), ",,");
+    EXPECT_EQ(GridRow(form.StringGrid2, 3).join(","), ",,");
 }
 
 TEST_F(CompensationFormTest, ImportConvertSaveAndClearBothGrids) {
@@ -223,20 +213,20 @@ TEST_F(CompensationFormTest, ImportConvertSaveAndClearBothGrids) {
     dialogs().fileAnswers.push_back(in);
     form.ToolButton3->click();
     ASSERT_EQ(form.StringGrid1->rowCount(), 3);
-    EXPECT_EQ(Row(form.StringGrid1, 2), "点2,3709000,0");
+    EXPECT_EQ(GridRow(form.StringGrid1, 2).join(","), "点2,3709000,0");
     form.ToolButton6->click();
-    EXPECT_EQ(Row(form.StringGrid2, 2), "点2,3709000.0000,0.0000");
+    EXPECT_EQ(GridRow(form.StringGrid2, 2).join(","), "点2,3709000.0000,0.0000");
 
     const QString out = tempPath("out.txt");
     dialogs().fileAnswers.push_back(out);
     form.ToolButton7->click();
-    EXPECT_EQ(Bytes(out), QByteArray("P1,3709315.5910,31086.2560\r\n\xB5\xE3"
-                                     "2,3709000.0000,0.0000\r\n"));
+    EXPECT_EQ(FileBytes(out), QByteArray("P1,3709315.5910,31086.2560\r\n\xB5\xE3"
+                                         "2,3709000.0000,0.0000\r\n"));
 
     form.ToolButton5->click();
     for (const StringGrid* grid : {form.StringGrid1, form.StringGrid2}) {
         EXPECT_EQ(grid->rowCount(), 2);
-        EXPECT_EQ(Row(grid, 1), ",,");
+        EXPECT_EQ(GridRow(grid, 1).join(","), ",,");
     }
     form.ToolButton1->click();
     EXPECT_EQ(form.StringGrid1->rowCount(), 3);

@@ -21,24 +21,6 @@
 
 namespace {
 
-QByteArray Bytes(const QString& path) {
-    return QByteArray::fromStdString(ReadBytes(path.toStdString()));
-}
-
-void Write(const QString& path, const char* bytes) {
-    WriteBytes(path.toStdString(), bytes);
-}
-
-QStringList Row(const StringGrid* grid, int row) {
-    return {grid->cell(0, row), grid->cell(1, row), grid->cell(2, row)};
-}
-
-void SetRow(StringGrid* grid, int row, const QStringList& cells) {
-    if (grid->rowCount() <= row) grid->setRowCount(row + 1);
-    for (int c = 0; c < 3; ++c)
-        grid->setCell(c, row, cells[c]);
-}
-
 const QString kEmpty = QStringLiteral("'' is not a valid floating point value");
 
 } // namespace
@@ -127,7 +109,7 @@ TEST_F(GaussFormTest, LayoutsCaptionsAndDefaults) {
 
         for (const auto& [grid, headings] :
              {std::pair{form->StringGrid1, c.input}, std::pair{form->StringGrid2, c.output}}) {
-            EXPECT_EQ(Row(grid, 0), headings);
+            EXPECT_EQ(GridRow(grid, 0), headings);
             EXPECT_EQ(grid->rowCount(), 2);
             EXPECT_EQ(grid->columnWidth(0), 40);
             // 100 pixels, or what the font needs for the widest coordinate.
@@ -159,7 +141,7 @@ TEST_F(GaussFormTest, LayoutsCaptionsAndDefaults) {
             const QRect r(w->mapTo(form.get(), QPoint(0, 0)), w->size());
             EXPECT_TRUE(client.contains(r)) << w->objectName().toStdString();
         }
-        EXPECT_TRUE(Row(form->StringGrid2, 1).join("").isEmpty());
+        EXPECT_TRUE(GridRow(form->StringGrid2, 1).join("").isEmpty());
         EXPECT_TRUE(dialogs().shown.empty());
     }
 }
@@ -167,23 +149,23 @@ TEST_F(GaussFormTest, LayoutsCaptionsAndDefaults) {
 TEST_F(GaussFormTest, ForwardComputesSavesAndTheInverseReadsItBack) {
     TFormGSZS forward(&owner);
     forward.EditLL->setText("117");
-    SetRow(forward.StringGrid1, 1, {"P1", "33.3026", "116.1530"});
+    SetGridRow(forward.StringGrid1, 1, {"P1", "33.3026", "116.1530"});
     forward.ToolButton1->click();
     ASSERT_EQ(forward.StringGrid1->row(), 2);
-    SetRow(forward.StringGrid1, 2, {"点2", "33.3026", "117"}); // on the central meridian
+    SetGridRow(forward.StringGrid1, 2, {"点2", "33.3026", "117"}); // on the central meridian
     forward.ToolButton6->click();
     ASSERT_TRUE(dialogs().shown.empty()) << dialogs().lastText().toStdString();
     ASSERT_EQ(forward.StringGrid2->rowCount(), 3);
-    EXPECT_EQ(Row(forward.StringGrid2, 1), (QStringList{"P1", "3709315.591", "431086.256"}));
-    EXPECT_EQ(Row(forward.StringGrid2, 2), (QStringList{"点2", "3709069.357", "500000.000"}));
+    EXPECT_EQ(GridRow(forward.StringGrid2, 1), (QStringList{"P1", "3709315.591", "431086.256"}));
+    EXPECT_EQ(GridRow(forward.StringGrid2, 2), (QStringList{"点2", "3709069.357", "500000.000"}));
 
     const QString file = tempPath("plane.txt");
     dialogs().fileAnswers.push_back(file);
     forward.ToolButton7->click();
     EXPECT_EQ(dialogs().fileDialogs.back().title, "坐标数据另存为...");
-    EXPECT_EQ(Bytes(file), QByteArray("P1,3709315.591,431086.256\r\n"
-                                      "\xB5\xE3"
-                                      "2,3709069.357,500000.000\r\n"));
+    EXPECT_EQ(FileBytes(file), QByteArray("P1,3709315.591,431086.256\r\n"
+                                          "\xB5\xE3"
+                                          "2,3709069.357,500000.000\r\n"));
 
     TFormGSFS inverse(&owner);
     inverse.EditLL->setText("117");
@@ -193,7 +175,8 @@ TEST_F(GaussFormTest, ForwardComputesSavesAndTheInverseReadsItBack) {
     inverse.StringGrid1->setCell(2, 1, "39431086.256"); // with its zone number
     inverse.ToolButton6->click();
     ASSERT_TRUE(dialogs().shown.empty()) << dialogs().lastText().toStdString();
-    EXPECT_EQ(Row(inverse.StringGrid2, 1), (QStringList{"P1", "33.3025999988", "116.1530000007"}));
+    EXPECT_EQ(GridRow(inverse.StringGrid2, 1),
+              (QStringList{"P1", "33.3025999988", "116.1530000007"}));
     for (const StringGrid* grid : {inverse.StringGrid1, inverse.StringGrid2})
         for (int c = 1; c <= 2; ++c) // every digit shows
             EXPECT_GT(grid->columnWidth(c),
@@ -208,11 +191,11 @@ TEST_F(GaussFormTest, ForwardComputesSavesAndTheInverseReadsItBack) {
 TEST_F(GaussFormTest, ForwardWithDefaultsAndAnEmptyMeridian) {
     TFormGSZS form(&owner);
     form.ToolButton6->click(); // the empty row with the default fields
-    EXPECT_EQ(Row(form.StringGrid2, 1), (QStringList{"", "0.000", "500000.000"}));
+    EXPECT_EQ(GridRow(form.StringGrid2, 1), (QStringList{"", "0.000", "500000.000"}));
     form.EditLL->setText("");
-    SetRow(form.StringGrid1, 1, {"P", "0", "0"});
+    SetGridRow(form.StringGrid1, 1, {"P", "0", "0"});
     form.ToolButton6->click(); // an empty meridian reads 0
-    EXPECT_EQ(Row(form.StringGrid2, 1), (QStringList{"P", "0.000", "500000.000"}));
+    EXPECT_EQ(GridRow(form.StringGrid2, 1), (QStringList{"P", "0.000", "500000.000"}));
     EXPECT_TRUE(dialogs().shown.empty());
 }
 
@@ -220,7 +203,7 @@ TEST_F(GaussFormTest, FailuresEndInTheirMessageWithTheRowsBeforeWritten) {
     TFormGSZS form(&owner);
     form.EditLL->setText("117");
     for (int r = 1; r <= 3; ++r)
-        SetRow(form.StringGrid1, r, {QStringLiteral("P%1").arg(r), "33.3026", "116.1530"});
+        SetGridRow(form.StringGrid1, r, {QStringLiteral("P%1").arg(r), "33.3026", "116.1530"});
     form.ToolButton6->click();
     ASSERT_EQ(form.StringGrid2->cell(0, 3), "P3");
 
@@ -229,7 +212,7 @@ TEST_F(GaussFormTest, FailuresEndInTheirMessageWithTheRowsBeforeWritten) {
     form.StringGrid1->setCell(1, 2, "33.30 26");
     form.ToolButton6->click();
     EXPECT_EQ(dialogs().texts(), QStringList{"'33.30 26' is not a valid floating point value"});
-    EXPECT_EQ(Row(form.StringGrid2, 1), (QStringList{"Q1", "3709315.591", "431086.256"}));
+    EXPECT_EQ(GridRow(form.StringGrid2, 1), (QStringList{"Q1", "3709315.591", "431086.256"}));
     EXPECT_EQ(form.StringGrid2->cell(0, 2), "P2"); // the failing row and those after keep theirs
     EXPECT_EQ(form.StringGrid2->cell(0, 3), "P3");
 
@@ -249,22 +232,23 @@ TEST_F(GaussFormTest, FailuresEndInTheirMessageWithTheRowsBeforeWritten) {
     EXPECT_EQ(dialogs().shown.size(), 3u);
     EXPECT_EQ(dialogs().lastText(), "Floating point division by zero");
     EXPECT_EQ(form.StringGrid2->cell(0, 1), "Q1");
-    EXPECT_EQ(Row(form.StringGrid2, 1), (QStringList{"Q1", "3709315.591", "431086.256"}));
+    EXPECT_EQ(GridRow(form.StringGrid2, 1), (QStringList{"Q1", "3709315.591", "431086.256"}));
 }
 
 TEST_F(GaussFormTest, ZoneChangeComputes) {
     TFormZBHD form(&owner);
     form.EditLL->setText("117");
     form.EditLL2->setText("120");
-    Write(tempPath("zone.txt"), "P1,3709315.591,431086.256\r\nP2,3709315.591,39431086.256\n");
+    WriteFileBytes(tempPath("zone.txt"),
+                   "P1,3709315.591,431086.256\r\nP2,3709315.591,39431086.256\n");
     dialogs().fileAnswers.push_back(tempPath("zone.txt"));
     form.ToolButton3->click();
     form.ToolButton6->click();
-    EXPECT_EQ(Row(form.StringGrid2, 1), (QStringList{"P1", "3715343.236", "152240.624"}));
-    EXPECT_EQ(Row(form.StringGrid2, 2), (QStringList{"P2", "3715343.236", "152240.624"}));
+    EXPECT_EQ(GridRow(form.StringGrid2, 1), (QStringList{"P1", "3715343.236", "152240.624"}));
+    EXPECT_EQ(GridRow(form.StringGrid2, 2), (QStringList{"P2", "3715343.236", "152240.624"}));
     form.EditYY2->setText("40500000"); // the target constant as typed, zone number included
     form.ToolButton6->click();
-    EXPECT_EQ(Row(form.StringGrid2, 2), (QStringList{"P2", "3715343.236", "40152240.624"}));
+    EXPECT_EQ(GridRow(form.StringGrid2, 2), (QStringList{"P2", "3715343.236", "40152240.624"}));
     EXPECT_TRUE(dialogs().shown.empty()) << dialogs().lastText().toStdString();
 }
 
@@ -314,7 +298,7 @@ TEST_F(GaussFormTest, ZoneChangeChecksEachFieldWhileTyping) {
 
 TEST_F(GaussFormTest, ZoneChangeWithAnEmptyZoneFieldConvertsNothing) {
     TFormZBHD form(&owner);
-    SetRow(form.StringGrid1, 1, {"P1", "3709315.591", "431086.256"});
+    SetGridRow(form.StringGrid1, 1, {"P1", "3709315.591", "431086.256"});
     form.StringGrid2->setCell(0, 1, "old");
     QLineEdit* const fields[] = {form.EditLL, form.EditYY, form.EditLL2, form.EditYY2};
     for (QLineEdit* field : fields) {
@@ -324,7 +308,7 @@ TEST_F(GaussFormTest, ZoneChangeWithAnEmptyZoneFieldConvertsNothing) {
         field->setText("");
         form.ToolButton6->click();
         EXPECT_EQ(dialogs().texts(), (QStringList{kEmpty, kEmpty}));
-        EXPECT_EQ(Row(form.StringGrid2, 1), (QStringList{"old", "", ""}));
+        EXPECT_EQ(GridRow(form.StringGrid2, 1), (QStringList{"old", "", ""}));
         field->setText(kept);
     }
     form.ToolButton6->click();

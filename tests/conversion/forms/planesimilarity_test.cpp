@@ -13,29 +13,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QStringList Buttons(const QToolBar* bar) {
-    QStringList texts;
-    for (const QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
-        if (b->objectName().startsWith("ToolButton")) texts << b->objectName() + "=" + b->text();
-    return texts;
-}
-
-QStringList Row(const StringGrid* grid, int row, int firstCol, int lastCol) {
-    QStringList cells;
-    for (int c = firstCol; c <= lastCol; ++c)
-        cells << grid->cell(c, row);
-    return cells;
-}
-
-void TypeRow(StringGrid* grid, int row, const QStringList& cells) {
-    for (int c = 0; c < cells.size(); ++c)
-        grid->setCell(c, row, cells[c]);
-}
-
-} // namespace
-
 class PlaneSimilarityWindowTest : public WindowTest {
 protected:
     QWidget owner;
@@ -46,8 +23,8 @@ protected:
                 form->EditDH->text()};
     }
     void typeWorkedExample() {
-        TypeRow(form->StringGrid1, 1, {"A", "0", "0", "0", "1000", "2000", "0"});
-        TypeRow(form->StringGrid1, 2, {"B", "100", "0", "0", "1000", "2100", "0"});
+        SetGridRow(form->StringGrid1, 1, {"A", "0", "0", "0", "1000", "2000", "0"});
+        SetGridRow(form->StringGrid1, 2, {"B", "100", "0", "0", "1000", "2100", "0"});
     }
 };
 
@@ -61,27 +38,27 @@ TEST_F(PlaneSimilarityWindowTest, OpensAsDesigned) {
         EXPECT_FALSE(edit->hasFrame());
     }
     EXPECT_EQ(form->StringGrid1->rowCount(), 3);
-    EXPECT_EQ(Row(form->StringGrid1, 0, 0, 9),
+    EXPECT_EQ(GridRow(form->StringGrid1, 0, 0, 9),
               (QStringList{"点号", "老坐标x(m)", "老坐标y(m)", "老坐标H(m)", "新坐标x(m)",
                            "新坐标y(m)", "新坐标H(m)", "残差x(m)", "残差y(m)", "残差H(m)"}));
     // The designer's widths, widened where a heading would be cut.
     const QHeaderView* heading = form->StringGrid1->horizontalHeader();
     EXPECT_EQ(form->StringGrid1->columnWidth(0), std::max(40, heading->sectionSizeHint(0)));
     EXPECT_EQ(form->StringGrid1->columnWidth(7), std::max(48, heading->sectionSizeHint(7)));
-    EXPECT_EQ(Row(form->StringGrid3, 0, 0, 3),
+    EXPECT_EQ(GridRow(form->StringGrid3, 0, 0, 3),
               (QStringList{"点号", "纵坐标x(m)", "横坐标y(m)", "高程H(m)"}));
     EXPECT_EQ(form->StringGrid2->rowCount(), 2);
     EXPECT_TRUE(form->StringGrid3->isReadOnly());
-    EXPECT_EQ(Buttons(form->ToolBar1),
+    EXPECT_EQ(ToolbarTexts(form->ToolBar1),
               (QStringList{"ToolButton1= 追加 ", "ToolButton2= 插入 ", "ToolButton3=文件导入",
                            "ToolButton4= 删除 ", "ToolButton5= 清空 ", "ToolButton14=保存公共点",
                            "ToolButton6=解算四参数"}));
-    EXPECT_EQ(Buttons(form->ToolBar4),
+    EXPECT_EQ(ToolbarTexts(form->ToolBar4),
               (QStringList{"ToolButton15=保存参数", "ToolButton16=导入参数"}));
-    EXPECT_EQ(Buttons(form->ToolBar3),
+    EXPECT_EQ(ToolbarTexts(form->ToolBar3),
               (QStringList{"ToolButton9= 追加 ", "ToolButton10= 插入 ", "ToolButton11=文件导入",
                            "ToolButton12= 删除 ", "ToolButton13= 清空 "}));
-    EXPECT_EQ(Buttons(form->ToolBar2),
+    EXPECT_EQ(ToolbarTexts(form->ToolBar2),
               (QStringList{"ToolButton7=转换计算", "ToolButton8=数据另存"}));
 
     form->show();
@@ -95,12 +72,12 @@ TEST_F(PlaneSimilarityWindowTest, WorkedExampleEstimatesAndTransforms) {
     form->ToolButton6->click();
     EXPECT_EQ(edits(), (QStringList{"1000.000000", "2000.000000", "324000.0000000000",
                                     "1.0000000000", "0.0000"}));
-    EXPECT_EQ(Row(form->StringGrid1, 1, 7, 9), (QStringList{"0.0000", "0.0000", "0.0000"}));
-    EXPECT_EQ(Row(form->StringGrid1, 2, 7, 9), (QStringList{"0.0000", "0.0000", "0.0000"}));
+    EXPECT_EQ(GridRow(form->StringGrid1, 1, 7, 9), (QStringList{"0.0000", "0.0000", "0.0000"}));
+    EXPECT_EQ(GridRow(form->StringGrid1, 2, 7, 9), (QStringList{"0.0000", "0.0000", "0.0000"}));
 
-    TypeRow(form->StringGrid2, 1, {"P", "50", "0"});
+    SetGridRow(form->StringGrid2, 1, {"P", "50", "0"});
     form->ToolButton7->click();
-    EXPECT_EQ(Row(form->StringGrid3, 1, 0, 3),
+    EXPECT_EQ(GridRow(form->StringGrid3, 1, 0, 3),
               (QStringList{"P", "1000.0000", "2050.0000", "0.0000"}));
     EXPECT_TRUE(dialogs().shown.empty());
 }
@@ -125,7 +102,7 @@ TEST_F(PlaneSimilarityWindowTest, FailedEstimationKeepsEditsAndResiduals) {
          "'1OO' is not a valid floating point value"},
     };
     for (const auto& c : cases) {
-        TypeRow(form->StringGrid1, 2, c.row2);
+        SetGridRow(form->StringGrid1, 2, c.row2);
         form->StringGrid1->setCell(7, 2, "r");
         form->ToolButton6->click();
         EXPECT_EQ(dialogs().lastText(), c.message) << c.what;
@@ -171,12 +148,14 @@ TEST_F(PlaneSimilarityWindowTest, ShortParameterLineAndBadTextsSurfaceOnTransfor
     dialogs().fileAnswers.push_back(tempPath("short.txt"));
     form->ToolButton16->click();
     EXPECT_EQ(edits(), (QStringList{"1", "2", "0", "0", "0"}));
-    TypeRow(form->StringGrid2, 1, {"P", "123.4", "-56.7", "8"});
+    SetGridRow(form->StringGrid2, 1, {"P", "123.4", "-56.7", "8"});
     form->ToolButton9->click();
-    TypeRow(form->StringGrid2, 2, {"Q", "9", "9", ""});
+    SetGridRow(form->StringGrid2, 2, {"Q", "9", "9", ""});
     form->ToolButton7->click();
-    EXPECT_EQ(Row(form->StringGrid3, 1, 0, 3), (QStringList{"P", "1.0000", "2.0000", "8.0000"}));
-    EXPECT_EQ(Row(form->StringGrid3, 2, 0, 3), (QStringList{"Q", "1.0000", "2.0000", "0.0000"}));
+    EXPECT_EQ(GridRow(form->StringGrid3, 1, 0, 3),
+              (QStringList{"P", "1.0000", "2.0000", "8.0000"}));
+    EXPECT_EQ(GridRow(form->StringGrid3, 2, 0, 3),
+              (QStringList{"Q", "1.0000", "2.0000", "0.0000"}));
 
     WriteFileBytes(tempPath("bad.txt"), "a,b,c,d,e\r\n");
     dialogs().fileAnswers.push_back(tempPath("bad.txt"));
@@ -204,9 +183,10 @@ TEST_F(PlaneSimilarityWindowTest, CommonPointFileWritesTenFieldsReadsSeven) {
     dialogs().fileAnswers.push_back(path);
     form->ToolButton3->click();
     ASSERT_EQ(form->StringGrid1->rowCount(), 4);
-    EXPECT_EQ(Row(form->StringGrid1, 1, 0, 9),
+    EXPECT_EQ(GridRow(form->StringGrid1, 1, 0, 9),
               (QStringList{"A", "0", "0", "0", "1000", "2000", "0", "", "", ""}));
-    EXPECT_EQ(Row(form->StringGrid1, 3, 0, 6), (QStringList{"C", "5", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(GridRow(form->StringGrid1, 3, 0, 6),
+              (QStringList{"C", "5", "0", "0", "0", "0", "0"}));
     EXPECT_EQ(form->StringGrid1->row(), 3);
 }
 
@@ -231,7 +211,7 @@ TEST_F(PlaneSimilarityWindowTest, PointRowCommandsActOnTheirGridOnly) {
     WriteFileBytes(tempPath("points.txt"), "P1,10,20,30\r\nP2,40\r\n");
     dialogs().fileAnswers.push_back(tempPath("points.txt"));
     form->ToolButton11->click();
-    EXPECT_EQ(Row(form->StringGrid2, 2, 0, 3), (QStringList{"P2", "40", "0", "0"}));
+    EXPECT_EQ(GridRow(form->StringGrid2, 2, 0, 3), (QStringList{"P2", "40", "0", "0"}));
     form->ToolButton7->click();
     dialogs().fileAnswers.push_back(tempPath("out.txt"));
     form->ToolButton8->click();

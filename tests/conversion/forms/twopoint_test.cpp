@@ -17,13 +17,6 @@
 
 namespace {
 
-QStringList Row(const StringGrid* grid, int row) {
-    QStringList cells;
-    for (int c = 0; c < grid->colCount(); ++c)
-        cells << grid->cell(c, row);
-    return cells;
-}
-
 void DoubleClick(QWidget* widget) {
     const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
     QMouseEvent event(QEvent::MouseButtonDblClick, at, widget->mapToGlobal(at), Qt::LeftButton,
@@ -70,7 +63,7 @@ TEST_F(TwoPointWindowTest, OpensAsDesigned) {
     EXPECT_EQ(form->Button4->text(), "载入公共点...");
     EXPECT_EQ(form->Button5->text(), "保存公共点...");
     EXPECT_EQ(form->Button6->text(), "计算参数");
-    EXPECT_EQ(Row(form->StringGrid2, 0), (QStringList{"点号", "纵坐标X", "横坐标Y", "高程H"}));
+    EXPECT_EQ(GridRow(form->StringGrid2, 0), (QStringList{"点号", "纵坐标X", "横坐标Y", "高程H"}));
     EXPECT_EQ(form->StringGrid1->columnWidth(1), 85);
     EXPECT_EQ(form->ToolButton8->text(), "另存为Cass格式");
     EXPECT_EQ(form->RadioGroup1->title(), "源文件数据格式：");
@@ -93,7 +86,8 @@ TEST_F(TwoPointWindowTest, WorkedExampleThenUnitScale) {
     form->StringGrid1->setCell(2, 1, "10");
     form->StringGrid1->setCell(3, 1, "5");
     form->ToolButton6->click();
-    EXPECT_EQ(Row(form->StringGrid2, 1), (QStringList{"A1", "1100.0000", "2020.0000", "7.0000"}));
+    EXPECT_EQ(GridRow(form->StringGrid2, 1),
+              (QStringList{"A1", "1100.0000", "2020.0000", "7.0000"}));
 
     dialogs().fileAnswers.push_back(tempPath("a.dat"));
     form->ToolButton8->click();
@@ -157,19 +151,19 @@ TEST_F(TwoPointWindowTest, ImportFollowsTheColumnOrder) {
     WriteFileBytes(tempPath("p.txt"), "P1,500,300,7\r\nP2,10\r\n");
     dialogs().fileAnswers.push_back(tempPath("p.txt"));
     form->ToolButton3->click();
-    EXPECT_EQ(Row(form->StringGrid1, 1), (QStringList{"P1", "500", "300", "7"}));
-    EXPECT_EQ(Row(form->StringGrid1, 2), (QStringList{"P2", "10", "", ""}));
+    EXPECT_EQ(GridRow(form->StringGrid1, 1), (QStringList{"P1", "500", "300", "7"}));
+    EXPECT_EQ(GridRow(form->StringGrid1, 2), (QStringList{"P2", "10", "", ""}));
     EXPECT_EQ(form->StringGrid1->row(), 2);
 
     form->RadioGroup1Items->button(1)->click();
     dialogs().fileAnswers.push_back(tempPath("p.txt"));
     form->ToolButton3->click();
-    EXPECT_EQ(Row(form->StringGrid1, 1), (QStringList{"P1", "300", "500", "7"}));
-    EXPECT_EQ(Row(form->StringGrid1, 2), (QStringList{"P2", "", "10", ""}));
+    EXPECT_EQ(GridRow(form->StringGrid1, 1), (QStringList{"P1", "300", "500", "7"}));
+    EXPECT_EQ(GridRow(form->StringGrid1, 2), (QStringList{"P2", "", "10", ""}));
 
     // Empty third and fourth columns read as 0.
     form->ToolButton6->click();
-    EXPECT_EQ(Row(form->StringGrid2, 2), (QStringList{"P2", "0.0000", "10.0000", "0.0000"}));
+    EXPECT_EQ(GridRow(form->StringGrid2, 2), (QStringList{"P2", "0.0000", "10.0000", "0.0000"}));
 }
 
 TEST_F(TwoPointWindowTest, MainWindowCommandOpensTheWindow) {

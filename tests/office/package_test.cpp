@@ -1,0 +1,159 @@
+#include "office/package.h"
+
+#include "../support/temp_dir.h"
+#include "../support/word_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+TEST(OfficePackage, RoundTripKeepsEveryPartAndPutsTheContentTypesFirst) {
+    OfficePackage pkg = MakeWordPackage("<w:p/>");
+    pkg.setPart("word/media/a.bin", std::string("\0\x01\xff", 3));
+    const std::string bytes = pkg.toBytes();
+    // The first local header names the content types part.
+    ASSERT_GT(bytes.size(), 30u + 19u);
+    EXPECT_EQ(bytes.substr(0, 4), "PK\x03\x04");
+    EXPECT_EQ(bytes.substr(30, 19), "[Content_Types].xml");
+
+    const OfficePackage back = OfficePackage::fromBytes(bytes);
+    EXPECT_EQ(back.partNames(), pkg.partNames());
+    for (const std::string& name : pkg.partNames())
+        EXPECT_EQ(back.part(name), pkg.part(name)) << name;
+    EXPECT_EQ(back.toBytes(), bytes); // the same parts give the same bytes
+    EXPECT_TRUE(back.hasPart("WORD/Document.XML"));
+    EXPECT_EQ(back.mainPartName(), "word/document.xml");
+}
+
+TEST(OfficePackage, RefusesWhatIsNotASoundPackage) {
+    const std::string good = MakeWordPackage("<w:p/>").toBytes();
+    OfficePackage noTypes;
+    noTypes.setPart("word/document.xml", "<x/>");
+    const std::string cases[] = {
+        "",
+        "plain text, not a zip",
+        good.substr(0, good.size() / 2),  // cut off
+        good.substr(0, good.size() - 10), // end record damaged
+        noTypes.toBytes(),                // no [Content_Types].xml
+    };
+    for (const std::string& bytes : cases)
+        EXPECT_THROW(OfficePackage::fromBytes(bytes), OfficeFormatError) << bytes.size();
+
+    // A flipped byte inside the compressed data is caught by the checksum.
+    std::string damaged = good;
+    damaged[60] = static_cast<char>(damaged[60] ^ 0x55);
+    EXPECT_THROW(
+        {
+            const OfficePackage p = OfficePackage::fromBytes(damaged);
+            for (const std::string& name : p.partNames())
+                (void)p.part(name);
+        },
+        OfficeFormatError);
+}
+
+TEST(OfficePackage, MissingPartsAndRelationshipsAreFormatErrors) {
+    OfficePackage pkg = MakeWordPackage("<w:p/>");
+    EXPECT_THROW(pkg.part("word/styles.xml"), OfficeFormatError);
+    pkg.setPart("_rels/.rels", "<Relationships/>");
+    EXPECT_THROW(pkg.mainPartName(), OfficeFormatError);
+    pkg.setPart("_rels/.rels", "<Relationships");
+    EXPECT_THROW(pkg.mainPartName(), OfficeFormatError);
+}
+
+TEST(OfficePackage, ResolvesRelationshipTargets) {
+    struct Case {
+        const char* source;
+        const char* target;
+        const char* part;
+    };
+    const Case cases[] = {
+        {"", "word/document.xml", "word/document.xml"},
+        {"", "/word/document.xml", "word/document.xml"},
+        {"word/document.xml", "styles.xml", "word/styles.xml"},
+        {"word/document.xml", "../customXml/item1.xml", "customXml/item1.xml"},
+        {"word/document.xml", "./media//a.png", "word/media/a.png"},
+        {"xl/workbook.xml", "/xl/../../x.xml", "x.xml"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolvePartName(c.source, c.target), c.part) << c.source << " " << c.target;
+    EXPECT_EQ(RelationshipsPartName("word/document.xml"), "word/_rels/document.xml.rels");
+    EXPECT_EQ(RelationshipsPartName("x.xml"), "_rels/x.xml.rels");
+}
+
+TEST(OfficePackage, TemplatesBecomeDocuments) {
+    OfficePackage word = MakeWordPackage("<w:p/>");
+    word.convertTemplateToDocument();
+    EXPECT_EQ(word.contentType("word/document.xml"),
+              "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
+    EXPECT_EQ(word.contentType("_rels/.rels"),
+              "application/vnd.openxmlformats-package.relationships+xml"); // a Default
+    EXPECT_EQ(word.contentType("a.bin"), "");
+
+    // An Excel template, whose main part has no Override yet for setContentType to find.
+    OfficePackage excel;
+    excel.setPart("[Content_Types].xml",
+                  "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                  "<Override PartName=\"/xl/workbook.xml\" "
+                  "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml."
+                  "template.main+xml\"/></Types>");
+    excel.setPart("_rels/.rels",
+                  "<Relationships><Relationship Type=\"http://schemas.openxmlformats.org/"
+                  "officeDocument/2006/relationships/officeDocument\" "
+                  "Target=\"/xl/workbook.xml\"/></Relationships>");
+    excel.setPart("xl/workbook.xml", "<workbook/>");
+    excel.convertTemplateToDocument();
+    EXPECT_EQ(excel.contentType("xl/workbook.xml"),
+              "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml");
+    excel.setContentType("xl/styles.xml", "text/x-test");
+    EXPECT_EQ(excel.contentType("xl/styles.xml"), "text/x-test");
+}
+
+TEST(OfficePackage, SaveReplacesAWholeFileOrNothing) {
+    TempDir dir;
+    const std::string target = dir.path("report.docx");
+    WriteBytes(target, "old contents");
+    ::chmod(target.c_str(), 0640);
+    const OfficePackage pkg = MakeWordPackage("<w:p/>");
+    pkg.save(target);
+    EXPECT_EQ(ReadBytes(target), pkg.toBytes());
+    struct stat st {};
+    ::stat(target.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(dir.entryCount(), 1u); // no temporary file left
+
+    EXPECT_THROW(pkg.save(dir.path("missing/report.docx")), FileError);
+    // A folder in the target's place: the rename fails, the temporary file goes.
+    std::filesystem::create_directory(dir.path("folder.docx"));
+    EXPECT_THROW(pkg.save(dir.path("folder.docx")), FileError);
+    EXPECT_EQ(dir.entryCount(), 2u);
+}
+
+TEST(OfficePackage, OpensOnlyRegularFiles) {
+    TempDir dir;
+    EXPECT_THROW(OfficePackage::open(dir.path("none.dotx")), FileError);
+    EXPECT_THROW(OfficePackage::open(dir.path("")), FileError); // the folder itself
+    ::mkfifo(dir.path("fifo").c_str(), 0600);
+    EXPECT_THROW(OfficePackage::open(dir.path("fifo")), FileError);
+}
+
+TEST(TemplateError, NamesTheTemplateAndTheProblem) {
+    TempDir dir;
+    const std::string path = dir.path("DXbjfh.dotx");
+    try {
+        WithTemplateErrors(path, [&] { return OfficePackage::open(path); });
+        FAIL();
+    } catch (const TemplateError& e) {
+        EXPECT_EQ(std::string(e.what()), "模板文件“" + path + "”无法使用：File not found");
+    }
+    WriteBytes(path, "not a zip");
+    try {
+        WithTemplateErrors(path, [&] { return OfficePackage::open(path); });
+        FAIL();
+    } catch (const TemplateError& e) {
+        EXPECT_NE(std::string(e.what()).find("不是Office Open XML文件"), std::string::npos);
+    }
+}
+
+} // namespace
