@@ -1,5 +1,7 @@
 #include "adjustment/forms/adjustmentform.h"
 
+#include "adjustment/adjustmentgrid.h"
+#include "adjustment/resultlabels.h"
 #include "grid/rowcommands.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -245,8 +247,8 @@ void AdjustmentForm::connectHandlers() {
     GuardedConnect(ToolButton4, &QToolButton::clicked, this, &AdjustmentForm::ToolButton4Click);
     GuardedConnect(ToolButton5, &QToolButton::clicked, this, &AdjustmentForm::ToolButton5Click);
     GuardedConnect(ToolButton7, &QToolButton::clicked, this, &AdjustmentForm::ToolButton7Click);
-    // "计算" and "Word报表": no command yet.
-    ToolButton6->setEnabled(false);
+    GuardedConnect(ToolButton6, &QToolButton::clicked, this, &AdjustmentForm::ToolButton6Click);
+    // "Word报表": no command yet.
     ToolButton8->setEnabled(false);
 }
 
@@ -301,6 +303,16 @@ void AdjustmentForm::ToolButton4Click() {
 
 void AdjustmentForm::ToolButton5Click() {
     GridRowCommands::Clear(StringGrid1->grid(), *kind_.rowCommands);
+}
+
+void AdjustmentForm::ToolButton6Click() {
+    // Computed whole before anything is shown, so a failure changes nothing.
+    GridAdjustment result = ComputationOf(kind_.id)(StringGrid1->grid());
+    for (const AdjustmentLabel& spec : kind_.labels)
+        if (const std::optional<ResultLabel> which = ResultLabelNamed(spec.name))
+            label(spec.name)->setText(
+                QString::fromStdString(ResultLabelText(*which, result.misclosures)));
+    ApplyAdjustment(std::move(result), StringGrid1->grid(), results_);
 }
 
 void AdjustmentForm::ToolButton7Click() {

@@ -16,10 +16,14 @@
 // centred on the screen.
 //
 // The row commands are GridRowCommands with the kind's variant; "文件导入"
-// and "数据另存" are adjustment/datafiles.h. "计算" and "Word报表" stand
-// disabled until their commands are connected in connectHandlers().
+// and "数据另存" are adjustment/datafiles.h; "计算" is the kind's computation
+// (adjustment/adjustmentgrid.h), which writes the labels, the result cells
+// and this window's TraverseResults only when the whole computation has
+// succeeded. "Word报表" stands disabled until its command is connected in
+// connectHandlers().
 #include "adjustment/adjustmentkinds.h"
 #include "adjustment/datafiles.h"
+#include "adjustment/traverseresults.h"
 
 #include "ui/dialogs.h"
 
@@ -49,6 +53,8 @@ public:
     void setProjectTexts(const ProjectTexts& texts);
     // The result label of that designer name, or nullptr when the kind has none.
     QLabel* label(const char* name) const;
+    // What this window's last "计算" kept for its report (every entry 0 before).
+    const TraverseResults& traverseResults() const { return results_; }
 
     QGroupBox* GroupBox1;
     QLabel* Label1; // "工程名称"
@@ -91,6 +97,7 @@ public slots:
     void ToolButton3Click(); // "文件导入"
     void ToolButton4Click(); // " 删除 "
     void ToolButton5Click(); // " 清空 "
+    void ToolButton6Click(); // "计算"
     void ToolButton7Click(); // "数据另存"
 
 protected:
@@ -103,6 +110,7 @@ private:
     void connectHandlers();
 
     const AdjustmentKind& kind_;
+    TraverseResults results_;
 };
 
 // "边角附合导线": connecting traverse, oriented at both ends.

@@ -166,7 +166,7 @@ TEST_F(AdjustmentFormTest, EveryWindowOpensWithItsKindsLayout) {
                                       "ToolButton4", "ToolButton5", "ToolButton6", "ToolButton8"}));
         EXPECT_EQ(captions, QStringList({" 追加 ", " 插入 ", "文件导入", "数据另存", " 删除 ",
                                          " 清空 ", "计算", "Word报表"}));
-        EXPECT_FALSE(form->ToolButton6->isEnabled());
+        EXPECT_TRUE(form->ToolButton6->isEnabled());
         EXPECT_FALSE(form->ToolButton8->isEnabled());
         for (QToolButton* b : form->ToolBar1->findChildren<QToolButton*>())
             if (b->objectName().startsWith("ToolButton")) {
