@@ -20,7 +20,9 @@ void BM_WordReport(benchmark::State& state, AdjustmentKindId id) {
     Grid grid(columns, points + 1);
     std::mt19937 random(1);
     for (int p = 1; p <= points; ++p) {
-        grid.setCell(0, p, "P" + std::to_string(p));
+        std::string name = std::to_string(p);
+        name.insert(0, 1, 'P'); // not "P" + ...: GCC 12 warns wrongly about it at -O3
+        grid.setCell(0, p, name);
         for (int c = 1; c < columns; ++c)
             grid.setCell(c, p, NumToStr(3, 3300000.0L + random() % 100000000 / 1000.0L));
     }

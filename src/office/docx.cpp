@@ -73,8 +73,42 @@ void SetTextElement(pugi::xml_node t, std::u32string_view text) {
     }
 }
 
-void ReplaceInParagraph(pugi::xml_node paragraph, const std::u32string& find,
+// Elements that hold no text of the paragraph.
+bool HoldsNoText(pugi::xml_node n) {
+    return Named(n, "w:pPr") || Named(n, "w:rPr") || Named(n, "w:txbxContent") || Named(n, "w:p");
+}
+
+// The UTF-8 forms of the characters that fold to `c`: c and its capital.
+std::vector<std::string> Spellings(char32_t c) {
+    std::vector<std::string> spellings{EncodeUtf8(std::u32string(1, c))};
+    for (char32_t upper = c >= 0x50 ? c - 0x50 : 0; upper < c; ++upper)
+        if (Fold(upper) == c) spellings.push_back(EncodeUtf8(std::u32string(1, upper)));
+    return spellings;
+}
+
+struct FindText {
+    std::u32string folded;
+    std::vector<std::string> firstSpellings; // a paragraph without any of them cannot match
+};
+
+bool MayContain(pugi::xml_node paragraph, const FindText& find) {
+    bool may = false;
+    ForEachElement(paragraph, [&](pugi::xml_node n) {
+        if (may) return false;
+        if (Named(n, "w:t")) {
+            for (const std::string& s : find.firstSpellings)
+                if (std::strstr(n.text().get(), s.c_str())) may = true;
+            return false;
+        }
+        return !HoldsNoText(n);
+    });
+    return may;
+}
+
+void ReplaceInParagraph(pugi::xml_node paragraph, const FindText& findText,
                         const std::u32string& replacement) {
+    if (!MayContain(paragraph, findText)) return;
+    const std::u32string& find = findText.folded;
     std::vector<TextAtom> atoms;
     std::u32string text;
     ForEachElement(paragraph, [&](pugi::xml_node n) {
@@ -87,7 +121,7 @@ void ReplaceInParagraph(pugi::xml_node paragraph, const std::u32string& find,
             text += kNotText;
             return false;
         }
-        return !Named(n, "w:txbxContent") && !Named(n, "w:p");
+        return !HoldsNoText(n);
     });
     if (text.size() < find.size()) return;
 
@@ -220,16 +254,18 @@ void WordDocument::save(const std::string& path) {
 }
 
 void WordReplaceAll(WordDocument& doc, std::string_view find, std::string_view replacement) {
-    std::u32string folded = CleanRunText(find);
-    if (folded.empty()) return;
-    for (char32_t& c : folded)
+    FindText findText{CleanRunText(find), {}};
+    if (findText.folded.empty()) return;
+    for (char32_t& c : findText.folded)
         c = Fold(c);
+    findText.firstSpellings = Spellings(findText.folded.front());
     const std::u32string with = CleanRunText(replacement);
     ForEachElement(doc.body(), [&](pugi::xml_node n) {
         if (Named(n, "w:p")) {
-            ReplaceInParagraph(n, folded, with);
+            ReplaceInParagraph(n, findText, with);
             return false;
         }
-        return !Named(n, "w:txbxContent");
+        return !Named(n, "w:txbxContent") && !Named(n, "w:tcPr") && !Named(n, "w:trPr") &&
+               !Named(n, "w:tblPr");
     });
 }

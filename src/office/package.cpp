@@ -253,7 +253,9 @@ void OfficePackage::setContentType(std::string_view name, std::string_view type)
         if (EqualNoCase(ResolvePartName("", o.attribute("PartName").value()), name)) override = o;
     if (!override) {
         override = root.append_child("Override");
-        override.append_attribute("PartName") = ("/" + std::string(name)).c_str();
+        std::string partName(1, '/');
+        partName.append(name);
+        override.append_attribute("PartName") = partName.c_str();
         override.append_attribute("ContentType");
     }
     override.attribute("ContentType") = std::string(type).c_str();

@@ -55,10 +55,6 @@ void SetVMerge(pugi::xml_node cell, bool restart) {
     if (restart) merge.append_attribute("w:val") = "restart";
 }
 
-void ClearVMerge(pugi::xml_node cell) {
-    if (pugi::xml_node props = cell.child("w:tcPr")) props.remove_child("w:vMerge");
-}
-
 // The first run of the cell's first paragraph, wherever it sits in it.
 pugi::xml_node FirstRun(pugi::xml_node paragraph) {
     pugi::xml_node run;
@@ -129,8 +125,14 @@ ReportTable::ReportTable(pugi::xml_node table, const ReportTableShape& shape)
         throw OfficeFormatError(Row(r0 + 1) + "（汇总行）至少应有2个单元格，实有" +
                                 std::to_string(summaryCells) + "个");
 
-    // The shells: the prototype row without its cells, each row exactly 8 pt high.
-    rowShell_ = scratch_.append_copy(prototype_);
+    // The shells new rows and cells are copied from live in the same document
+    // (so that copies share their strings) until the table is destroyed.
+    pugi::xml_node top = table;
+    while (top.parent().type() == pugi::node_element)
+        top = top.parent();
+    shellHolder_ = top.append_child("karbonel:shells");
+    // The prototype row without its cells, each row exactly 8 pt high.
+    rowShell_ = shellHolder_.append_copy(prototype_);
     for (pugi::xml_node c : Children(rowShell_, "w:tc"))
         rowShell_.remove_child(c);
     pugi::xml_node rowProps = rowShell_.child("w:trPr");
@@ -144,20 +146,22 @@ ReportTable::ReportTable(pugi::xml_node table, const ReportTableShape& shape)
     height.append_attribute("w:hRule") = "exact";
 
     for (pugi::xml_node c : cells) {
-        pugi::xml_node plain = scratch_.append_child("w:tc");
+        pugi::xml_node plain = shellHolder_.append_child("w:tc");
         if (pugi::xml_node props = c.child("w:tcPr")) plain.append_copy(props);
         pugi::xml_node paragraph = plain.append_child("w:p");
         if (pugi::xml_node props = c.child("w:p").child("w:pPr")) paragraph.append_copy(props);
-        pugi::xml_node restart = scratch_.append_copy(plain);
+        pugi::xml_node restart = shellHolder_.append_copy(plain);
         SetVMerge(restart, true);
-        pugi::xml_node continued = scratch_.append_copy(plain);
+        pugi::xml_node continued = shellHolder_.append_copy(plain);
         SetVMerge(continued, false);
         shells_.insert(shells_.end(), {plain, restart, continued});
         runProps_.push_back(TextProperties(c));
     }
 }
 
-ReportTable::~ReportTable() = default;
+ReportTable::~ReportTable() {
+    shellHolder_.parent().remove_child(shellHolder_);
+}
 
 void ReportTable::build(int points, const std::function<void(Step)>& onStep) {
     if (points_ != 0 || points < 1) throw OfficeFormatError("报表表格只能生成一次，且至少有一个点");
@@ -169,32 +173,36 @@ void ReportTable::build(int points, const std::function<void(Step)>& onStep) {
     merges_.reserve(count);
     if (onStep) onStep(Step::Started);
 
-    // Every point's two rows: its point columns span both, its between-columns
-    // are half cells (joined into leg cells below).
+    // Row r (0-based from the prototype's place) is U(r / 2 + 1) when even, L(r / 2 + 1)
+    // when odd. A point column's cell starts at U and continues at L; a
+    // between-column's cell is a half cell at U(1) and L(b) and otherwise
+    // starts at L(k) and continues at U(k + 1).
+    const int rows = 2 * points;
     pugi::xml_node after = prototype_;
-    for (int r = 0; r < 2 * points; ++r) {
+    for (int r = 0; r < rows; ++r) {
         pugi::xml_node row = table_.insert_copy_after(rowShell_, after);
         after = row;
+        const bool upper = r % 2 == 0;
         for (int c = 1; c <= columns; ++c) {
-            const Merge merge = isBetween(c) ? Merge::None
-                                : r % 2 == 0 ? Merge::Restart
-                                             : Merge::Continue;
+            Merge merge;
+            if (!isBetween(c)) {
+                merge = upper ? Merge::Restart : Merge::Continue;
+            } else if (r == 0 || r == rows - 1) {
+                merge = Merge::None;
+            } else {
+                merge = upper ? Merge::Continue : Merge::Restart;
+            }
             cells_.push_back(row.append_copy(shell(c, merge)));
             merges_.push_back(merge);
         }
-        if (r % 2 == 1 && onStep) onStep(Step::PointBuilt);
+        if (!upper && onStep) onStep(Step::PointBuilt);
     }
     table_.remove_child(prototype_);
     prototype_ = pugi::xml_node();
-
-    // Each leg's cell spans the lower row of its first point and the upper row of its second.
-    for (int p = points; p >= 2; --p) {
-        for (int c = shape_.lastBetween; c >= shape_.firstBetween; --c) {
-            setMerge(lowerRow(p - 1), c, Merge::Restart);
-            setMerge(upperRow(p), c, Merge::Continue);
-        }
-        if (onStep) onStep(Step::LegMerged);
-    }
+    // The leg cells were made whole with their rows; one step per leg, as
+    // the progress display counts them.
+    for (int k = points - 1; k >= 1 && onStep; --k)
+        onStep(Step::LegMerged);
 }
 
 std::size_t ReportTable::index(int row, int column) const {
@@ -202,16 +210,6 @@ std::size_t ReportTable::index(int row, int column) const {
     if (r < 0 || r >= 2 * points_ || column < 1 || column > shape_.cells) ThrowNoCell(row, column);
     return static_cast<std::size_t>(r) * static_cast<std::size_t>(shape_.cells) +
            static_cast<std::size_t>(column - 1);
-}
-
-void ReportTable::setMerge(int row, int column, Merge merge) {
-    const std::size_t i = index(row, column);
-    merges_[i] = merge;
-    if (merge == Merge::None) {
-        ClearVMerge(cells_[i]);
-    } else {
-        SetVMerge(cells_[i], merge == Merge::Restart);
-    }
 }
 
 void ReportTable::setText(int row, int column, std::string_view text) {

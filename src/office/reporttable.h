@@ -16,6 +16,8 @@
 //   a half-height cell at L(b);
 // - every data row is exactly 8 pt high; the heading and summary rows keep
 //   their heights; the summary row follows at r0 + 2b.
+// While a ReportTable lives, the document holds an extra element with the
+// shells it copies rows and cells from: save the document after it is gone.
 // Every new cell has the prototype cell's properties (width, span, borders,
 // shading, alignment) and its first paragraph's formatting; a text written
 // into it takes the formatting of the prototype cell's first run.
@@ -44,8 +46,8 @@ public:
     ReportTable& operator=(const ReportTable&) = delete;
 
     // What build() is doing, for a progress display: it has started; one
-    // more point has its two rows (from the first point down); one more leg
-    // has its cells merged (from the last leg up).
+    // more point has its two rows (from the first point down); then one step
+    // per leg (the leg cells are whole once the rows are built).
     enum class Step { Started, PointBuilt, LegMerged };
 
     // Replaces the prototype row by the rows of `points` points. Once only.
@@ -72,14 +74,13 @@ private:
     }
     // Index of the cell at (row, column) of the data rows; OfficeFormatError outside them.
     std::size_t index(int row, int column) const;
-    void setMerge(int row, int column, Merge merge);
 
     pugi::xml_node table_;
     ReportTableShape shape_;
     pugi::xml_node prototype_;
     pugi::xml_node summary_;
     int points_ = 0;
-    pugi::xml_document scratch_; // the shells new rows and cells are copied from
+    pugi::xml_node shellHolder_; // holds the shells new rows and cells are copied from
     pugi::xml_node rowShell_;
     std::vector<pugi::xml_node> shells_;   // per column: Merge::None, Restart, Continue
     std::vector<pugi::xml_node> runProps_; // per column: the w:rPr of its texts (may be null)

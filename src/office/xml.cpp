@@ -32,24 +32,3 @@ std::string SerializeXml(const pugi::xml_document& doc) {
     doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
     return std::move(writer.out);
 }
-
-void ForEachElement(pugi::xml_node root, const std::function<bool(pugi::xml_node)>& visit) {
-    pugi::xml_node node = root.first_child();
-    while (node && node != root) {
-        bool descend = false;
-        if (node.type() == pugi::node_element) descend = visit(node);
-        if (descend && node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node != root && !node.next_sibling())
-            node = node.parent();
-        if (node == root) break;
-        node = node.next_sibling();
-    }
-}
-
-pugi::xml_node ChildOrAppend(pugi::xml_node parent, const char* name) {
-    pugi::xml_node child = parent.child(name);
-    return child ? child : parent.append_child(name);
-}

@@ -11,7 +11,6 @@
 
 #include <pugixml.hpp>
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,7 +22,18 @@ std::string SerializeXml(const pugi::xml_document& doc);
 
 // Calls visit(element) for every element below `root` (not root itself) in
 // document order. When visit returns false the element's children are skipped.
-void ForEachElement(pugi::xml_node root, const std::function<bool(pugi::xml_node)>& visit);
-
-// The first child element named `name`, creating it (appended) when there is none.
-pugi::xml_node ChildOrAppend(pugi::xml_node parent, const char* name);
+// visit may change the element's children but not remove the element.
+template <class Visit> void ForEachElement(pugi::xml_node root, Visit&& visit) {
+    pugi::xml_node node = root.first_child();
+    while (node && node != root) {
+        const bool descend = node.type() == pugi::node_element && visit(node);
+        if (descend && node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != root && !node.next_sibling())
+            node = node.parent();
+        if (node == root) break;
+        node = node.next_sibling();
+    }
+}
