@@ -38,7 +38,9 @@ const Drawing& SurveyDrawing() {
             case 1:
                 e.kind = EntityKind::Text;
                 e.points = {{px, py, 0}};
-                e.text = "J" + std::to_string(i) + "测站";
+                e.text = "J";
+                e.text += std::to_string(i); // (one += at a time: GCC 12 -O3 warns on a + chain)
+                e.text += "测站";
                 e.height = 3;
                 break;
             case 2:
