@@ -6,9 +6,9 @@
 // bytes give a document or an OfficeFormatError (a TemplateError naming the
 // file), never a crash, a hang or a leak.
 #include "adjustment/reportmaps.h"
+#include "fuzz_support.h"
 #include "office/docx.h"
 #include "office/reporttable.h"
-#include "fuzz_support.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void Use(const std::string& bytes) {
         const pugi::xml_node first = doc.firstTable();
         if (!first) return;
         try {
-            ReportTable table(first, ReportShape(*map.kind));
+            ReportTable table(doc, first, ReportShape(*map.kind));
             table.build(3);
             table.setText(table.upperRow(2), 1, "P2\tx");
             table.setText(table.lowerRow(1), map.kind->report.betweenFirst, "1.000");
