@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -64,4 +65,12 @@ QToolButton* NewToolButton(QToolBar* bar, const QString& name, const QString& ca
     button->setAutoRaise(true);
     bar->addWidget(button);
     return button;
+}
+
+QPlainTextEdit* NewLog(QWidget* parent, const QString& name, int maxLines) {
+    auto* log = Named(new QPlainTextEdit(parent), name);
+    log->setReadOnly(true);
+    log->setFocusPolicy(Qt::NoFocus);
+    log->setMaximumBlockCount(maxLines);
+    return log;
 }

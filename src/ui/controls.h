@@ -26,6 +26,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
@@ -66,3 +67,7 @@ QToolBar* NewToolBar(QWidget* parent, const QString& name);
 // A caption-only toolbar button at the end of the bar (the buttons of every
 // window toolbar look alike).
 QToolButton* NewToolButton(QToolBar* bar, const QString& name, const QString& caption);
+
+// A read-only, unfocusable text that grows line by line and keeps its last
+// maxLines lines (a command history).
+QPlainTextEdit* NewLog(QWidget* parent, const QString& name, int maxLines);
