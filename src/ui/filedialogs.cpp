@@ -15,6 +15,12 @@ bool OverwritePrompt(QWidget* parent, const QString& fileName) {
     return Dialogs::instance().askYesNo(parent, QStringLiteral("文件已存在,覆盖吗?"));
 }
 
+QString ChooseSaveFile(QWidget* parent, const FileDialogKind& kind) {
+    const QString name = Dialogs::instance().saveFile(parent, kind);
+    if (name.isEmpty() || !OverwritePrompt(parent, name)) return {};
+    return name;
+}
+
 QString ImportPointFile(QWidget* parent, Grid& grid, const PointFileReader& reader,
                         const FileDialogKind& kind) {
     const QString name = Dialogs::instance().openFile(parent, kind);

@@ -6,6 +6,8 @@
 //   ImportPointFile(this, StringGrid1->grid(), kGaussPointReader);   // "文件导入"
 //   SavePointFile(this, StringGrid2->grid(), kGaussPointWriter);     // "数据另存"
 //   SaveTextFile(this, kSaveDataFile, [&](TextWriter& out) { ... });  // any other text file
+//   const QString name = ChooseSaveFile(this, kSaveWordReport);      // a file of another kind
+//   if (name.isEmpty()) return;                                      // cancelled, or No
 //
 // Every save asks OverwritePrompt once (the save dialog never asks itself),
 // and only about a file that will be written: a writer's refusal comes first.
@@ -39,6 +41,10 @@ std::string LocalPath(const QString& fileName);
 
 // When the file exists: "文件已存在,覆盖吗?" (information, Yes/No). True to go on.
 bool OverwritePrompt(QWidget* parent, const QString& fileName);
+
+// The save dialog, then OverwritePrompt: the file to write, or empty to stop
+// (for files not written through a TextWriter).
+QString ChooseSaveFile(QWidget* parent, const FileDialogKind& kind);
 
 // Open dialog, then ReadPointFile. The file read, or empty.
 QString ImportPointFile(QWidget* parent, Grid& grid, const PointFileReader& reader,
