@@ -53,7 +53,7 @@ std::vector<MainCommand> MainCommands() {
     {Separator,  nullptr,   nullptr,              nullptr,           0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
     {Feature,    "getXYH",  "CAD取点坐标",        &M::getXYHClick,   3, "ToolButton21",  "CAD取点坐标",       nullptr,              "取",  OpenWindow<TFormCADpoint>},
     {Feature,    "bzBL",    "CAD标注地理坐标",    &M::bzBLClick,     3, "ToolButton7",   "CAD标注地理坐标",   nullptr,              "BL",  OpenWindow<TFormBZBL>},
-    {Feature,    "bzXY",    "CAD标注平面坐标",    &M::bzXYClick,     3, "ToolButton20",  "CAD标注平面坐标",   nullptr,              "XY",  PlaneAnnotationCommand},
+    {Action,     "bzXY",    "CAD标注平面坐标",    &M::bzXYClick,     3, "ToolButton20",  "CAD标注平面坐标",   nullptr,              "XY",  nullptr},
     {Separator,  nullptr,   nullptr,              nullptr,           0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
     {Feature,    "N6",      "电力线平断表",       &M::N6Click,       3, "ToolButton22",  "电力线平纵断面",    nullptr,              "电",  nullptr},
     {Menu,       "View",    "显示",               &M::ViewClick,     0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},

@@ -64,10 +64,13 @@ TFormBZBL::TFormBZBL(QWidget* owner) : QWidget(owner, Qt::Window) {
     EditXX = NewEdit(GroupBox1, "EditXX", QStringLiteral("0"));
     EditYY = NewEdit(GroupBox1, "EditYY", QStringLiteral("0"));
     QGridLayout* system = BoxGrid(GroupBox1);
+    // The ellipsoid names are long: the list takes what the zone width leaves.
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(ComboBox1, 3);
+    lists->addWidget(Caption(GroupBox1, "投影带"));
+    lists->addWidget(ComboBox2, 1);
     system->addWidget(Caption(GroupBox1, "参考椭球"), 0, 0);
-    system->addWidget(ComboBox1, 0, 1);
-    system->addWidget(Caption(GroupBox1, "投影带"), 0, 2);
-    system->addWidget(ComboBox2, 0, 3);
+    system->addLayout(lists, 0, 1, 1, 3);
     system->addWidget(Caption(GroupBox1, "a="), 1, 0);
     system->addWidget(EditA, 1, 1);
     system->addWidget(Caption(GroupBox1, "b="), 1, 2);
@@ -192,8 +195,7 @@ void TFormBZBL::Button2Click() {
     CheckBox2->setChecked(false);
 }
 
-QWidget* PlaneAnnotationCommand(QWidget* owner) {
-    CadApplication* app = AttachAutoCad(owner);
+void AnnotatePlaneCoordinatesInCad(QWidget* caller) {
+    CadApplication* app = AttachAutoCad(caller);
     if (app) AnnotatePlaneCoordinates(app->ActiveDocument());
-    return nullptr;
 }

@@ -10,8 +10,8 @@
 // created, written when it is destroyed. The ellipsoid selector runs the
 // change handler on the user's choice only.
 //
-// PlaneAnnotationCommand is the main window's "CAD标注平面坐标": no window,
-// the drawing's own coordinates as "X=" and "Y=" labels.
+// AnnotatePlaneCoordinatesInCad is the main window's "CAD标注平面坐标": no
+// window, the drawing's own coordinates as "X=" and "Y=" labels.
 #include <QWidget>
 
 class QCheckBox;
@@ -50,6 +50,6 @@ public slots:
     void Button2Click();
 };
 
-// "CAD标注平面坐标" (bzXYClick): attaches to the CAD and runs the plane
-// annotation loop; opens no window (returns nullptr).
-QWidget* PlaneAnnotationCommand(QWidget* owner);
+// "CAD标注平面坐标" (TFormMain::bzXYClick): attaches to the CAD and runs the
+// plane annotation loop.
+void AnnotatePlaneCoordinatesInCad(QWidget* caller);

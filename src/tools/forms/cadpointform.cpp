@@ -29,6 +29,10 @@ TFormCADpoint::TFormCADpoint(QWidget* owner) : QWidget(owner, Qt::Window) {
     for (std::size_t c = 0; c < kAutoCadPointHeadings.size(); ++c)
         spec.columns.push_back({QString(), 80});
     StringGrid1 = new StringGrid(spec, this);
+    // The designer's 80 pixels suit its smaller font: the coordinate columns
+    // get the room their right-aligned numbers need.
+    StringGrid1->fitColumnToText(1, QStringLiteral("3401234.500"));
+    StringGrid1->fitColumnToText(2, QStringLiteral("38500123.457"));
 
     auto* panel = new QWidget(this);
     Button8 = NewButton(panel, "Button8", "CAD取点");

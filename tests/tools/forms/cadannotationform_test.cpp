@@ -6,6 +6,7 @@
 #include "scripted_cad.h"
 #include "tools/forms/cadannotationform.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -208,16 +209,16 @@ TEST_F(AnnotationTest, BadNumbersEndTheCommandBeforeThePrompt) {
     EXPECT_EQ(cad->drawing.entities.size(), 2u);
 }
 
-TEST_F(AnnotationTest, PlaneAnnotationFromTheMainWindowOpensNoWindow) {
+TEST_F(AnnotationTest, PlaneAnnotationIsACommandOfTheMainWindow) {
     owner.reset();
     TFormMain main;
     cad->answers = {S::point(10, 20, 0), S::point(30, 40, 0), S::cancel()};
-    EXPECT_EQ(main.openCommand("bzXY"), nullptr);
+    main.findChild<QAction*>(QStringLiteral("bzXY"))->trigger();
     EXPECT_EQ(cad_test::EntityTexts(cad->drawing),
               (std::vector<std::string>{"LINE 10,20,0 30,40,0", "LINE 30,40,0 52.4,40,0",
                                         "TEXT \"X=20.000\" 30,41,0 h=4",
                                         "TEXT \"Y=10.000\" 30,35,0 h=4"}));
     cad->running = false;
-    main.openCommand("bzXY");
+    main.bzXYClick();
     EXPECT_EQ(dialogs().lastText(), QStringLiteral("AutoCAD尚未打开！"));
 }
