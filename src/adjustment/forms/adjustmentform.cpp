@@ -2,6 +2,7 @@
 
 #include "adjustment/adjustmentgrid.h"
 #include "adjustment/resultlabels.h"
+#include "adjustment/wordreport.h"
 #include "grid/rowcommands.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -11,6 +12,7 @@
 #include "ui/gridpanel.h"
 #include "ui/stringgrid.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFrame>
 #include <QGroupBox>
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSize>
 #include <QToolBar>
 #include <QToolButton>
@@ -248,8 +251,7 @@ void AdjustmentForm::connectHandlers() {
     GuardedConnect(ToolButton5, &QToolButton::clicked, this, &AdjustmentForm::ToolButton5Click);
     GuardedConnect(ToolButton7, &QToolButton::clicked, this, &AdjustmentForm::ToolButton7Click);
     GuardedConnect(ToolButton6, &QToolButton::clicked, this, &AdjustmentForm::ToolButton6Click);
-    // "Word报表": no command yet.
-    ToolButton8->setEnabled(false);
+    GuardedConnect(ToolButton8, &QToolButton::clicked, this, &AdjustmentForm::ToolButton8Click);
 }
 
 void AdjustmentForm::FormCreate() {
@@ -319,6 +321,30 @@ void AdjustmentForm::ToolButton7Click() {
     const QString name = ChooseSaveFile(this, kSaveDataFile);
     if (name.isEmpty()) return;
     WriteAdjustmentDataFile(LocalPath(name), kind_, projectTexts(), StringGrid1->grid());
+}
+
+void AdjustmentForm::ToolButton8Click() {
+    const ReportMap& map = ReportMapFor(kind_.id);
+    // Refused before anything is asked when the table would lack cells of the map.
+    CheckReportPoints(map, StringGrid1->rowCount() - 1);
+    const QString name = ChooseSaveFile(this, kSaveWordReport);
+    if (name.isEmpty()) return;
+
+    Panel2->show();
+    Panel2->raise();
+    Panel2->repaint();
+    const auto hide = qScopeGuard([this] { Panel2->hide(); }); // also when the report fails
+    const QString templatePath = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                                 QString::fromUtf8(kind_.report.templateName);
+    const ReportSource source{StringGrid1->grid(), results_, [this](std::string_view labelName) {
+                                  const QLabel* l = label(std::string(labelName).c_str());
+                                  return l ? l->text().toStdString() : std::string();
+                              }};
+    BuildWordReport(map, LocalPath(templatePath), source, projectTexts(), LocalPath(name),
+                    [this](int position) {
+                        ProgressBar1->setValue(position);
+                        ProgressBar1->repaint();
+                    });
 }
 
 TFormBJFH::TFormBJFH(QWidget* owner) : AdjustmentForm(kConnectingTraverse, owner) {}
