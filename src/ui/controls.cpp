@@ -1,5 +1,7 @@
 #include "ui/controls.h"
 
+#include "ui/textwidth.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -21,6 +23,10 @@ QLineEdit* NewEdit(QWidget* parent, const QString& name, const QString& text, in
     auto* edit = Named(new QLineEdit(text, parent), name);
     if (minimumWidth > 0) edit->setMinimumWidth(minimumWidth);
     return edit;
+}
+
+QLineEdit* NewValueEdit(QWidget* parent, const QString& name, const char* widest) {
+    return FitEditToText(NewEdit(parent, name), QString::fromUtf8(widest));
 }
 
 QComboBox* NewComboBox(QWidget* parent, const QString& name) {

@@ -44,11 +44,6 @@ constexpr QSize kProgressBar{498, 15};
 constexpr QSize kButton{57, 21};
 constexpr int kToolBarHeight = 27;
 
-// The widest texts the columns show whole: a 3-decimal coordinate whose
-// easting carries its zone number, and a height.
-constexpr const char* kWidestCoordinate = "38512345.678";
-constexpr const char* kWidestHeight = "-1234.567";
-
 // The result labels, with a long result of each (what the computations write).
 struct LabelSample {
     const char* name;
@@ -63,36 +58,13 @@ constexpr LabelSample kLabelSamples[] = {
 StringGridSpec GridSpec(const AdjustmentKind& kind) {
     StringGridSpec spec{.name = QStringLiteral("StringGrid1"), .rowCount = kind.initialRows};
     for (const AdjustmentColumn& column : kind.columns->columns)
-        spec.columns.push_back({QString::fromUtf8(column.heading), column.width});
+        spec.columns.push_back({QString::fromUtf8(column.heading), column.width, column.sample});
     return spec;
 }
 
 int GridHeight(const AdjustmentKind& kind) {
     if (kind.labelLines == 0) return kGridHeight + kStripHeight;
     return kind.labelLines == 2 ? kGridHeight - kTwoLineGridCut : kGridHeight;
-}
-
-// Columns that hold coordinates and heights, with the text each must show.
-struct ColumnSample {
-    int column;
-    const char* text;
-};
-std::vector<ColumnSample> WidestTexts(AdjustmentGridKind kind) {
-    switch (kind) {
-    case AdjustmentGridKind::AngleTraverse:
-        return {{AngleTraverseColumn::X, kWidestCoordinate},
-                {AngleTraverseColumn::Y, kWidestCoordinate}};
-    case AdjustmentGridKind::CoordinateTraverse:
-        return {{CoordinateTraverseColumn::RecordedX, kWidestCoordinate},
-                {CoordinateTraverseColumn::RecordedY, kWidestCoordinate},
-                {CoordinateTraverseColumn::RecordedH, kWidestHeight},
-                {CoordinateTraverseColumn::X, kWidestCoordinate},
-                {CoordinateTraverseColumn::Y, kWidestCoordinate},
-                {CoordinateTraverseColumn::H, kWidestHeight}};
-    case AdjustmentGridKind::LevelLine:
-        return {{LevelLineColumn::Height, kWidestHeight}};
-    }
-    return {};
 }
 
 } // namespace
@@ -256,14 +228,10 @@ void AdjustmentForm::connectHandlers() {
 
 void AdjustmentForm::FormCreate() {
     const std::vector<AdjustmentColumn>& columns = kind_.columns->columns;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
+    for (std::size_t c = 0; c < columns.size(); ++c)
         StringGrid1->setCell(static_cast<int>(c), 0, QString::fromUtf8(columns[c].heading));
-        StringGrid1->setColumnWidth(static_cast<int>(c), columns[c].width);
-    }
-    // The designer's widths suit its smaller font.
+    // The designer's widths suit its smaller font (the grid fits the samples).
     StringGrid1->widenColumnsToHeadings();
-    for (const ColumnSample& sample : WidestTexts(kind_.columns->kind))
-        StringGrid1->fitColumnToText(sample.column, QString::fromUtf8(sample.text));
     EditRQ->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
 }
 

@@ -54,8 +54,9 @@ TFormBZBL::TFormBZBL(QWidget* owner) : QWidget(owner, Qt::Window) {
 
     GroupBox1 = NewBox(this, "GroupBox1", "坐标系");
     ComboBox1 = NewComboBox(GroupBox1, "ComboBox1");
-    EditA = NewEdit(GroupBox1, "EditA", kDefaultA, 150);
-    EditB = NewEdit(GroupBox1, "EditB", kDefaultB, 150);
+    // The semi-axes show their 18 digits whole.
+    EditA = NewValueEdit(GroupBox1, "EditA", "6356863.0187730473");
+    EditB = NewValueEdit(GroupBox1, "EditB", "6356863.0187730473");
     SetUpEllipsoidList(ComboBox1, EditA, EditB, 0, kEllipsoidList4);
     ComboBox2 = NewComboBox(GroupBox1, "ComboBox2");
     for (const char* item : kZoneWidthItems)

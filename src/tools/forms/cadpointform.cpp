@@ -1,6 +1,7 @@
 #include "tools/forms/cadpointform.h"
 
 #include "cad/forms/attach.h"
+#include "grid/typicaltext.h"
 #include "tools/cadpoints.h"
 #include "tools/forms/tooldialogs.h"
 #include "ui/controls.h"
@@ -26,13 +27,13 @@ TFormCADpoint::TFormCADpoint(QWidget* owner) : QWidget(owner, Qt::Window) {
                         .readOnly = true,
                         .rowHeight = 18,
                         .rowSelect = true};
-    for (std::size_t c = 0; c < kAutoCadPointHeadings.size(); ++c)
-        spec.columns.push_back({QString(), 80});
+    // The headings are written by FormCreate; the coordinate columns are as
+    // wide as their numbers need.
+    spec.columns = {{QString(), 80},
+                    {QString(), 80, TypicalText::kCoordinate},
+                    {QString(), 80, TypicalText::kZoneEasting},
+                    {QString(), 80, TypicalText::kHeight}};
     StringGrid1 = new StringGrid(spec, this);
-    // The designer's 80 pixels suit its smaller font: the coordinate columns
-    // get the room their right-aligned numbers need.
-    StringGrid1->fitColumnToText(1, QStringLiteral("3401234.500"));
-    StringGrid1->fitColumnToText(2, QStringLiteral("38500123.457"));
 
     auto* panel = new QWidget(this);
     Button8 = NewButton(panel, "Button8", "CAD取点");
