@@ -300,7 +300,7 @@ void AdjustmentForm::ToolButton8Click() {
 
     Panel2->show();
     Panel2->raise();
-    Panel2->repaint();
+    repaint(); // the window under the closed dialog, with the panel, before the work starts
     const auto hide = qScopeGuard([this] { Panel2->hide(); }); // also when the report fails
     const QString templatePath = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
                                  QString::fromUtf8(kind_.report.templateName);
@@ -310,6 +310,9 @@ void AdjustmentForm::ToolButton8Click() {
                               }};
     BuildWordReport(map, LocalPath(templatePath), source, projectTexts(), LocalPath(name),
                     [this](int position) {
+                        // A position set again leaves the bar as it stands: no
+                        // painting for each of thousands of rows.
+                        if (position == ProgressBar1->value()) return;
                         ProgressBar1->setValue(position);
                         ProgressBar1->repaint();
                     });
