@@ -2,6 +2,7 @@
 
 #include "cad/forms/attach.h"
 #include "core/numbers.h"
+#include "grid/typicaltext.h"
 #include "tools/cadannotation.h"
 #include "tools/zonewidth.h"
 #include "ui/controls.h"
@@ -62,8 +63,8 @@ TFormBZBL::TFormBZBL(QWidget* owner) : QWidget(owner, Qt::Window) {
     for (const char* item : kZoneWidthItems)
         ComboBox2->addItem(QString::fromUtf8(item));
     ComboBox2->setCurrentIndex(0);
-    EditXX = NewEdit(GroupBox1, "EditXX", QStringLiteral("0"));
-    EditYY = NewEdit(GroupBox1, "EditYY", QStringLiteral("0"));
+    EditXX = NewValueEdit(GroupBox1, "EditXX", TypicalText::kZoneEasting);
+    EditYY = NewValueEdit(GroupBox1, "EditYY", TypicalText::kZoneEasting);
     QGridLayout* system = BoxGrid(GroupBox1);
     // The ellipsoid names are long: the list takes what the zone width leaves.
     auto* lists = new QHBoxLayout;

@@ -12,7 +12,10 @@
 
 #include <QGridLayout>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 constexpr int kWidth = 356;
@@ -27,9 +30,8 @@ TFormCADpoint::TFormCADpoint(QWidget* owner) : QWidget(owner, Qt::Window) {
                         .readOnly = true,
                         .rowHeight = 18,
                         .rowSelect = true};
-    // The headings are written by FormCreate; the coordinate columns are as
-    // wide as their numbers need.
-    spec.columns = {{QString(), 80},
+    // The headings are written by FormCreate; names and coordinates show whole.
+    spec.columns = {{QString(), 80, TypicalText::kName},
                     {QString(), 80, TypicalText::kCoordinate},
                     {QString(), 80, TypicalText::kZoneEasting},
                     {QString(), 80, TypicalText::kHeight}};
@@ -65,8 +67,15 @@ TFormCADpoint::TFormCADpoint(QWidget* owner) : QWidget(owner, Qt::Window) {
     GuardedConnect(Button1, &QPushButton::clicked, this, &TFormCADpoint::Button1Click);
     GuardedConnect(Button2, &QPushButton::clicked, this, &TFormCADpoint::Button2Click);
 
-    SetUpFeatureWindow(this, QStringLiteral("由CAD获取的点坐标数据"), kWidth, kHeight);
-    setMaximumWidth(kWidth);
+    // Never wider than the designer's width, or than the columns need in this font.
+    int columns =
+        2 * StringGrid1->frameWidth() +
+        StringGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid1);
+    for (int c = 0; c < StringGrid1->colCount(); ++c)
+        columns += StringGrid1->columnWidth(c);
+    const int width = std::max(kWidth, columns);
+    SetUpFeatureWindow(this, QStringLiteral("由CAD获取的点坐标数据"), width, kHeight);
+    setMaximumWidth(width);
     Guarded(this, [this] { FormCreate(); });
 }
 

@@ -39,7 +39,8 @@ protected:
 
 TEST_F(CadPointTest, WindowAndItsControls) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("由CAD获取的点坐标数据"));
-    EXPECT_EQ(form->maximumWidth(), 356);
+    EXPECT_GE(form->maximumWidth(), 356);
+    EXPECT_EQ(form->maximumWidth(), form->width());
     EXPECT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->colCount(), 4);
     EXPECT_EQ(GridRow(grid, 0), (QStringList{"点号", "纵坐标X", "横坐标Y", "高程H"}));
