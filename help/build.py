@@ -33,6 +33,7 @@ SKELETON = """<!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.01//EN">
 </html>
 """
 
+TABLE = '<table border="1" cellspacing="0" cellpadding="4">'
 HEADER = re.compile(r"<!--\s*title:\s*(.*?)\s*\|\s*keywords:\s*(.*?)\s*-->")
 
 
@@ -128,6 +129,8 @@ def main():
         if i + 1 < len(order):
             around += f' · <a href="{order[i + 1]}">下一页</a>'
         p = pages[name]
+        # wxHTML-based viewers (xCHM) ignore the stylesheet's table borders.
+        p = dict(p, body=p["body"].replace("<table>", TABLE))
         write(out / name, SKELETON.format(charset=ENCODING, title=html.escape(p["title"]),
                                           around=around, body=p["body"]))
     for name, p in generated.items():
