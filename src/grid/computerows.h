@@ -129,22 +129,30 @@ void ComputeRows(const Grid& input, Grid& output, const std::array<int, Out>& de
     // Each part converts its rows into texts of its own; nothing is stored yet.
     std::vector<RowTexts> runs(static_cast<std::size_t>(parts));
     RunParts(parts, [&](int part) {
-        RowTexts& run = runs[static_cast<std::size_t>(part)];
-        run.first = 1 + static_cast<int>(PartBegin(dataRows, parts, part));
+        // Filled in locals and moved in at the end: the runs lie side by
+        // side, and writing them row by row would bounce their cache lines
+        // between the cores.
+        const int first = 1 + static_cast<int>(PartBegin(dataRows, parts, part));
         const int last = 1 + static_cast<int>(PartBegin(dataRows, parts, part + 1));
-        run.ends.reserve(static_cast<std::size_t>(last - run.first) * Out);
-        run.end = run.first;
+        std::string texts;
+        std::vector<std::size_t> ends;
+        texts.reserve(static_cast<std::size_t>(last - first) * Out * 12);
+        ends.reserve(static_cast<std::size_t>(last - first) * Out);
+        std::exception_ptr error;
+        int row = first;
         try {
-            for (; run.end < last; ++run.end) {
-                const auto results = ConvertRow<In, Out>(input, run.end, convert, readers, columns);
+            for (; row < last; ++row) {
+                const auto results = ConvertRow<In, Out>(input, row, convert, readers, columns);
                 for (std::size_t i = 0; i < Out; ++i) {
-                    run.texts += NumToStr(decimals[i], results[i]);
-                    run.ends.push_back(run.texts.size());
+                    texts += NumToStr(decimals[i], results[i]);
+                    ends.push_back(texts.size());
                 }
             }
         } catch (...) {
-            run.error = std::current_exception();
+            error = std::current_exception();
         }
+        runs[static_cast<std::size_t>(part)] = {first, row, std::move(texts), std::move(ends),
+                                                error};
     });
     // In row order, up to the first row that failed.
     for (const RowTexts& run : runs) {
