@@ -71,6 +71,7 @@ const std::map<std::string, WindowFit>& Windows() {
         {"TFormJZBCL", {{{"StringGrid1", {6, 7}, {}}}, {"Edit1", "Edit2", "Edit3", "Edit4"}}},
         {"TFormCADpoint", {{{"StringGrid1", kXY, {}}}, {}}},
         {"TFormBZBL", {{}, {"EditXX", "EditYY"}}},
+        {"TFormTFH", {{}, {"EditX", "EditY", "EditXX", "EditYY"}}},
     };
     return windows;
 }
