@@ -24,6 +24,13 @@ void SetKrassovsky() {
     GlobalB = 6356863.0187730473L;
 }
 
+std::string_view Trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string_view::npos
+               ? std::string_view()
+               : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 } // namespace
 
 TEST(MapSheet, TheNineSheetsAroundAPointInBothSchemes) {
@@ -132,8 +139,9 @@ TEST(MapSheet, MalformedNumbersAreConversionErrors) {
                 ParseOldTFH(c.text);
             ADD_FAILURE() << "accepted: " << c.text;
         } catch (const ConversionError& e) {
-            EXPECT_NE(std::string(e.what()).find("不是有效的图幅号"), std::string::npos)
-                << e.what();
+            EXPECT_EQ(e.what(), "图幅号“" + std::string(Trimmed(c.text)) + "”不符合" +
+                                    (c.newScheme ? "新图幅的编号格式(如J50G001001)。"
+                                                 : "旧图幅的编号格式(如J-50-5-(24))。"));
         } catch (const AppError& e) {
             ADD_FAILURE() << c.text << ": " << e.what();
         }

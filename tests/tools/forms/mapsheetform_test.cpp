@@ -147,7 +147,8 @@ TEST_F(MapSheetTest, ErrorsLeaveTheTableAsItWas) {
         {&TFormTFH::EditXX, "", &TFormTFH::Button2, "'' is not a valid floating point value"},
         {&TFormTFH::EditY, "500000", &TFormTFH::Button2,
          "Y坐标500000不含带号,无法确定中央子午线。"},
-        {&TFormTFH::EditT, "", &TFormTFH::Button3, "'' 不是有效的图幅号(如J-50-5-(24))"},
+        {&TFormTFH::EditT, "", &TFormTFH::Button3,
+         "图幅号“”不符合旧图幅的编号格式(如J-50-5-(24))。"},
         {&TFormTFH::EditT, "I-50-145-(1)", &TFormTFH::Button3,
          "图幅号“I-50-145-(1)”的1:10万图幅编号145超出范围(1至144)。"},
     };
