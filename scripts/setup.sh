@@ -9,7 +9,7 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
 # clang with libFuzzer and its sanitizer runtimes; the tests run the fuzz targets too (.ci/run).
 fuzz_packages=(clang libclang-rt-dev)
 case "$kind" in
-  test)  packages+=(libgtest-dev libgeographiclib-dev libreoffice-writer-nogui poppler-utils
+  test)  packages+=(libgtest-dev libgeographiclib-dev libreoffice-writer-nogui libreoffice-calc-nogui poppler-utils
                     "${fuzz_packages[@]}") ;;
   fuzz)  packages+=("${fuzz_packages[@]}") ;;
   bench) packages+=(libbenchmark-dev libproj-dev proj-bin) ;;

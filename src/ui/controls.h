@@ -27,7 +27,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSlider;
 class QSplitter;
+class QStatusBar;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -50,6 +52,13 @@ QGroupBox* NewBox(QWidget* parent, const QString& name, const QString& title);
 QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption);
 
 QRadioButton* NewRadioButton(QWidget* parent, const QString& name, const QString& caption);
+
+// A horizontal track bar from minimum to maximum, a tick at every position.
+QSlider* NewTrackBar(QWidget* parent, const QString& name, int minimum, int maximum);
+
+// The status bar of a window that shows one text (showMessage, never timed
+// out), without a size grip.
+QStatusBar* NewStatusBar(QWidget* parent, const QString& name);
 
 // A splitter whose parts never collapse; handleWidth 0 keeps the style's.
 QSplitter* NewSplitter(QWidget* parent, const QString& name, Qt::Orientation orientation,

@@ -95,6 +95,10 @@ const std::map<std::string, Names>& NamedControls() {
           "Edit4",       "Edit5",       "Edit6",       "Edit7",       "Edit8",       "StringGrid1",
           "ToolBar1",    "ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4", "ToolButton5",
           "ToolButton6", "ToolButton7", "ToolButton8"}},
+        {"TFormDLXPDB",
+         {"StringGrid1", "ToolBar1", "ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4",
+          "ToolButton5", "ToolButton6", "ToolButton7", "ToolButton8", "ToolButton9", "ToolButton10",
+          "ToolButton11", "StatusBar1"}},
     };
     return controls;
 }
