@@ -118,13 +118,13 @@ bool BeforeDimension(pugi::xml_node n) {
 // ---------------------------------------------------------------- references
 
 std::string ColumnName(int column) {
-    std::string name;
-    while (column > 0) {
-        const int digit = (column - 1) % 26;
-        name.insert(name.begin(), static_cast<char>('A' + digit));
+    char letters[8];
+    std::size_t n = sizeof letters;
+    while (column > 0 && n > 0) {
+        letters[--n] = static_cast<char>('A' + (column - 1) % 26);
         column = (column - 1) / 26;
     }
-    return name;
+    return std::string(letters + n, sizeof letters - n);
 }
 
 std::string CellName(int row, int column) {
@@ -159,6 +159,10 @@ bool CellRange::overlaps(const CellRange& o) const {
 // ---------------------------------------------------------------- texts
 
 std::string EscapeCellText(std::string_view utf8) {
+    // Printable ASCII without "_x" stands as it is (most cells of a table).
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; }) &&
+        utf8.find("_x") == std::string_view::npos)
+        return std::string(utf8);
     const std::u32string text = DecodeUtf8(utf8);
     std::string out;
     out.reserve(utf8.size());
@@ -200,6 +204,38 @@ std::size_t CellTextLength(std::string_view utf8) {
     for (const char32_t c : DecodeUtf8(utf8))
         units += c > 0xFFFF ? 2 : 1;
     return units;
+}
+
+// ---------------------------------------------------------------- SharedStringPool
+
+std::string_view SharedStringPool::operator[](std::size_t index) const {
+    const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+    return std::string_view(pool_).substr(begin, ends_[index] - begin);
+}
+
+std::size_t SharedStringPool::add(std::string_view text) {
+    if ((ends_.size() + 1) * 2 > slots_.size()) grow();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = std::hash<std::string_view>()(text) & mask;; slot = (slot + 1) & mask) {
+        if (slots_[slot] == 0) {
+            pool_.append(text);
+            ends_.push_back(pool_.size());
+            slots_[slot] = static_cast<std::uint32_t>(ends_.size());
+            return ends_.size() - 1;
+        }
+        if ((*this)[slots_[slot] - 1] == text) return slots_[slot] - 1;
+    }
+}
+
+void SharedStringPool::grow() {
+    slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), 0);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = 0; i < ends_.size(); ++i) {
+        std::size_t slot = std::hash<std::string_view>()((*this)[i]) & mask;
+        while (slots_[slot] != 0)
+            slot = (slot + 1) & mask;
+        slots_[slot] = static_cast<std::uint32_t>(i + 1);
+    }
 }
 
 // ---------------------------------------------------------------- Worksheet
@@ -265,35 +301,14 @@ CellRange Worksheet::usedRange() const {
     return used_ ? usedRange_ : CellRange{};
 }
 
-pugi::xml_node Worksheet::findRow(int row) const {
+pugi::xml_node Worksheet::templateRow(int row) const {
     const auto it = rows_.find(row);
     return it == rows_.end() ? pugi::xml_node() : it->second;
 }
 
-pugi::xml_node Worksheet::row(int row, bool create) {
-    const auto next = rows_.lower_bound(row);
-    if (next != rows_.end() && next->first == row) return next->second;
-    if (!create) return {};
-    pugi::xml_node r = next == rows_.end() ? sheetData_.append_child("row")
-                                           : sheetData_.insert_child_before("row", next->second);
-    r.append_attribute("r") = std::to_string(row).c_str();
-    rows_.emplace_hint(next, row, r);
-    return r;
-}
-
-pugi::xml_node Worksheet::findCell(int row, int column) const {
-    const pugi::xml_node r = findRow(row);
-    const std::string name = CellName(row, column);
-    for (pugi::xml_node c : r.children("c"))
-        if (name == c.attribute("r").value()) return c;
-    return {};
-}
-
-pugi::xml_node Worksheet::cell(int row, int column, bool create) {
-    CheckCell(row, column);
-    pugi::xml_node r = this->row(row, create);
-    if (!r) return {};
-    // Cells stand in rising column order; new cells usually come last.
+pugi::xml_node Worksheet::templateCell(pugi::xml_node r, int column, bool create) {
+    const int row = static_cast<int>(IntegerAttribute(r, "r", 0));
+    // Cells stand in rising column order.
     pugi::xml_node before;
     for (pugi::xml_node c = r.last_child(); c; c = c.previous_sibling()) {
         if (!Named(c, "c")) continue;
@@ -312,6 +327,40 @@ pugi::xml_node Worksheet::cell(int row, int column, bool create) {
     return c;
 }
 
+pugi::xml_node Worksheet::findTemplateCell(int row, int column) const {
+    const pugi::xml_node r = templateRow(row);
+    const std::string name = CellName(row, column);
+    for (pugi::xml_node c : r.children("c"))
+        if (name == c.attribute("r").value()) return c;
+    return {};
+}
+
+Worksheet::AddedCell* Worksheet::addedCell(int row, int column, bool create) {
+    // The calls mostly go row after row: the last row found is tried first.
+    auto it =
+        lastAdded_ != added_.end() && lastAdded_->first == row ? lastAdded_ : added_.find(row);
+    if (it == added_.end()) {
+        if (!create) return nullptr;
+        it = added_.emplace(row, AddedRow{}).first;
+        it->second.cells.reserve(16); // a row of a table, without growing
+    }
+    lastAdded_ = it;
+    std::vector<AddedCell>& cells = it->second.cells;
+    // New cells usually come last.
+    auto at = cells.end();
+    if (!cells.empty() && cells.back().column >= column)
+        at = std::lower_bound(cells.begin(), cells.end(), column,
+                              [](const AddedCell& c, int col) { return c.column < col; });
+    if (at != cells.end() && at->column == column) return &*at;
+    if (!create) return nullptr;
+    use(row, column);
+    return &*cells.insert(at, AddedCell{column, newCellStyle({}, column), -1});
+}
+
+const Worksheet::AddedCell* Worksheet::findAddedCell(int row, int column) const {
+    return const_cast<Worksheet*>(this)->addedCell(row, column, false);
+}
+
 int Worksheet::newCellStyle(pugi::xml_node row, int column) const {
     const pugi::xml_attribute custom = row.attribute("customFormat");
     if (custom &&
@@ -323,19 +372,25 @@ int Worksheet::newCellStyle(pugi::xml_node row, int column) const {
 }
 
 void Worksheet::setText(int row, int column, std::string_view text) {
+    CheckCell(row, column);
     if (text.size() > kMaxTextLength && CellTextLength(text) > kMaxTextLength)
         throw OfficeFormatError("单元格" + CellName(row, column) + "的文字超过" +
                                 std::to_string(kMaxTextLength) + "个字符");
-    pugi::xml_node c = cell(row, column, true);
-    for (const char* name : {"f", "v", "is"})
-        while (pugi::xml_node n = c.child(name))
-            c.remove_child(n);
-    c.remove_attribute("t");
-    if (text.empty()) return;
-    c.append_attribute("t") = "s";
-    pugi::xml_node v =
-        c.first_child() ? c.insert_child_before("v", c.first_child()) : c.append_child("v");
-    v.text() = book_->sharedString(EscapeCellText(text));
+    if (const pugi::xml_node r = templateRow(row)) {
+        pugi::xml_node c = templateCell(r, column, true);
+        for (const char* name : {"f", "v", "is"})
+            while (pugi::xml_node n = c.child(name))
+                c.remove_child(n);
+        c.remove_attribute("t");
+        if (text.empty()) return;
+        c.append_attribute("t") = "s";
+        pugi::xml_node v =
+            c.first_child() ? c.insert_child_before("v", c.first_child()) : c.append_child("v");
+        v.text() = book_->sharedString(EscapeCellText(text));
+        return;
+    }
+    AddedCell* c = addedCell(row, column, true);
+    c->string = text.empty() ? -1 : book_->sharedString(EscapeCellText(text));
 }
 
 void Worksheet::setRowHeight(const CellRange& rows, double points) {
@@ -343,20 +398,32 @@ void Worksheet::setRowHeight(const CellRange& rows, double points) {
     char height[32];
     std::snprintf(height, sizeof height, "%g", points);
     for (int r = rows.firstRow; r <= rows.lastRow; ++r) {
-        pugi::xml_node n = row(r, true);
-        SetAttribute(n, "ht", height);
-        SetAttribute(n, "customHeight", "1");
+        if (pugi::xml_node n = templateRow(r)) {
+            SetAttribute(n, "ht", height);
+            SetAttribute(n, "customHeight", "1");
+        } else {
+            const auto [it, made] = added_.try_emplace(r); // iterators, lastAdded_ too, stay valid
+            if (made) it->second.cells.reserve(16);
+            it->second.height = points;
+        }
     }
 }
 
 void Worksheet::setThinBorders(const CellRange& range) {
     CheckRange(range);
-    for (int r = range.firstRow; r <= range.lastRow; ++r)
+    for (int r = range.firstRow; r <= range.lastRow; ++r) {
+        const pugi::xml_node row = templateRow(r);
         for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
-            pugi::xml_node n = cell(r, c, true);
-            const int style = static_cast<int>(IntegerAttribute(n, "s", 0));
-            SetAttribute(n, "s", std::to_string(book_->borderedStyle(style)));
+            if (row) {
+                pugi::xml_node n = templateCell(row, c, true);
+                const int style = static_cast<int>(IntegerAttribute(n, "s", 0));
+                SetAttribute(n, "s", std::to_string(book_->borderedStyle(style)));
+            } else {
+                AddedCell* n = addedCell(r, c, true);
+                n->style = book_->borderedStyle(n->style);
+            }
         }
+    }
 }
 
 void Worksheet::merge(const CellRange& range) {
@@ -411,8 +478,120 @@ void Worksheet::updateDimension() {
     SetAttribute(dimension, "ref", usedRange().reference());
 }
 
+namespace {
+
+// Writes into a buffer that has room: the cells of a row are made in one
+// buffer and appended at once.
+struct Writer {
+    char* at;
+    void text(std::string_view s) {
+        std::memcpy(at, s.data(), s.size());
+        at += s.size();
+    }
+    void number(long long n) { at = std::to_chars(at, at + 24, n).ptr; }
+    void column(int column) {
+        char letters[4];
+        int n = 0;
+        for (; column > 0; column = (column - 1) / 26)
+            letters[n++] = static_cast<char>('A' + (column - 1) % 26);
+        while (n > 0)
+            *at++ = letters[--n];
+    }
+};
+
+} // namespace
+
+void Worksheet::appendRow(std::string& out, int row, const AddedRow& added) {
+    // A cell takes at most 4 + 3 + 7 + 15 + 7 + 10 + 8 characters.
+    char buffer[128];
+    Writer w{buffer};
+    w.text("<row r=\"");
+    w.number(row);
+    if (added.height > 0) {
+        char height[32];
+        const int n = std::snprintf(height, sizeof height, "%g", added.height);
+        w.text("\" ht=\"");
+        w.text(std::string_view(height, static_cast<std::size_t>(std::max(n, 0))));
+        w.text("\" customHeight=\"1");
+    }
+    w.text(added.cells.empty() ? "\"/>" : "\">");
+    out.append(buffer, w.at);
+    if (added.cells.empty()) return;
+    for (const AddedCell& c : added.cells) {
+        w.at = buffer;
+        w.text("<c r=\"");
+        w.column(c.column);
+        w.number(row);
+        w.text("\"");
+        if (c.style != 0) {
+            w.text(" s=\"");
+            w.number(c.style);
+            w.text("\"");
+        }
+        if (c.string < 0) {
+            w.text("/>");
+        } else {
+            w.text(" t=\"s\"><v>");
+            w.number(c.string);
+            w.text("</v></c>");
+        }
+        out.append(buffer, w.at);
+    }
+    out += "</row>";
+}
+
+std::string Worksheet::serialize() {
+    updateDimension();
+    // The added rows go where they belong among the template's: each run of
+    // them before one template row (or after the last) is marked in the tree,
+    // and the mark replaced by the rows' text.
+    struct Run {
+        pugi::xml_node before; // the template row after the run; null: the end
+        pugi::xml_node mark;
+        std::map<int, AddedRow>::const_iterator first, last;
+    };
+    std::vector<Run> runs;
+    for (auto it = added_.cbegin(); it != added_.cend(); ++it) {
+        const auto next = rows_.upper_bound(it->first);
+        const pugi::xml_node before = next == rows_.end() ? pugi::xml_node() : next->second;
+        if (!runs.empty() && runs.back().before == before) {
+            runs.back().last = std::next(it);
+            continue;
+        }
+        pugi::xml_node mark = before ? sheetData_.insert_child_before(pugi::node_pi, before)
+                                     : sheetData_.append_child(pugi::node_pi);
+        mark.set_name(("karbonel-rows-" + std::to_string(runs.size())).c_str());
+        runs.push_back({before, mark, it, std::next(it)});
+    }
+    const std::string tree = SerializeXml(xml_);
+    for (const Run& run : runs)
+        sheetData_.remove_child(run.mark);
+
+    std::string out;
+    out.reserve(tree.size() + added_.size() * 16 * 48);
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const std::string mark = "<?karbonel-rows-" + std::to_string(k) + "?>";
+        const std::size_t at = tree.find(mark, from);
+        if (at == std::string::npos) throw OfficeFormatError("无法生成工作表");
+        out.append(tree, from, at - from);
+        from = at + mark.size();
+        for (auto it = runs[k].first; it != runs[k].last; ++it)
+            appendRow(out, it->first, it->second);
+    }
+    out.append(tree, from, std::string::npos);
+    return out;
+}
+
+int Worksheet::styleOf(int row, int column) const {
+    if (const pugi::xml_node c = findTemplateCell(row, column)) return c.attribute("s").as_int();
+    if (const AddedCell* c = findAddedCell(row, column)) return c->style;
+    return 0;
+}
+
 std::string Worksheet::text(int row, int column) const {
-    const pugi::xml_node c = findCell(row, column);
+    if (const AddedCell* c = findAddedCell(row, column)) return book_->sharedText(c->string);
+    const pugi::xml_node c = findTemplateCell(row, column);
     if (!c) return {};
     const std::string_view type = c.attribute("t").value();
     if (type == "s") return book_->sharedText(static_cast<int>(c.child("v").text().as_llong(-1)));
@@ -428,13 +607,14 @@ std::string Worksheet::text(int row, int column) const {
 }
 
 double Worksheet::rowHeight(int row) const {
-    const pugi::xml_node r = findRow(row);
-    return r.attribute("customHeight") ? r.attribute("ht").as_double() : 0;
+    if (const pugi::xml_node r = templateRow(row))
+        return r.attribute("customHeight") ? r.attribute("ht").as_double() : 0;
+    const auto it = added_.find(row);
+    return it == added_.end() ? 0 : it->second.height;
 }
 
 std::vector<std::string> Worksheet::borders(int row, int column) const {
-    const pugi::xml_node c = findCell(row, column);
-    const pugi::xml_node xf = book_->style(c ? c.attribute("s").as_int() : 0);
+    const pugi::xml_node xf = book_->style(styleOf(row, column));
     const pugi::xml_node border = book_->border(xf.attribute("borderId").as_int());
     std::vector<std::string> styles;
     for (const char* edge : {"left", "right", "top", "bottom"})
@@ -464,7 +644,7 @@ ExcelWorkbook::ExcelWorkbook(ExcelWorkbook&& other) noexcept
       borderedBorders_(std::move(other.borderedBorders_)),
       stringsPart_(std::move(other.stringsPart_)), stringsAdded_(other.stringsAdded_),
       strings_(std::move(other.strings_)), stringNodes_(std::move(other.stringNodes_)),
-      stringIndex_(std::move(other.stringIndex_)), stringReferences_(other.stringReferences_) {
+      stringReferences_(other.stringReferences_) {
     sheet_->book_ = this;
 }
 ExcelWorkbook::~ExcelWorkbook() = default;
@@ -569,20 +749,17 @@ void ExcelWorkbook::load() {
 
 int ExcelWorkbook::sharedString(std::string_view escaped) {
     ++stringReferences_;
-    const auto [it, added] =
-        stringIndex_.try_emplace(std::string(escaped), static_cast<int>(stringNodes_.size()));
-    if (added) {
-        pugi::xml_node t = strings_->document_element().append_child("si").append_child("t");
-        t.append_attribute("xml:space") = "preserve";
-        t.text() = it->first.c_str();
-        stringNodes_.push_back(t.parent());
-    }
-    return it->second;
+    return static_cast<int>(stringNodes_.size() + addedStrings_.add(escaped));
 }
 
 std::string ExcelWorkbook::sharedText(int index) const {
-    if (index < 0 || index >= static_cast<int>(stringNodes_.size())) return {};
-    const pugi::xml_node si = stringNodes_[static_cast<std::size_t>(index)];
+    if (index < 0) return {};
+    const auto i = static_cast<std::size_t>(index);
+    if (i >= stringNodes_.size())
+        return i - stringNodes_.size() < addedStrings_.size()
+                   ? UnescapeCellText(addedStrings_[i - stringNodes_.size()])
+                   : std::string();
+    const pugi::xml_node si = stringNodes_[i];
     std::string text = si.child("t").text().get();
     for (pugi::xml_node r : si.children("r"))
         text += r.child("t").text().get();
@@ -656,14 +833,50 @@ int ExcelWorkbook::borderedBorder(int index) {
     return result;
 }
 
+namespace {
+
+// Text as element content: &, < and > as references.
+void AppendEscapedXml(std::string& out, std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t special = std::min(text.find_first_of("&<>"), text.size());
+        out.append(text.substr(0, special));
+        if (special == text.size()) break;
+        out += text[special] == '&' ? "&amp;" : text[special] == '<' ? "&lt;" : "&gt;";
+        text.remove_prefix(special + 1);
+    }
+}
+
+} // namespace
+
 void ExcelWorkbook::store() {
-    sheet_->updateDimension();
-    pkg_.setPart(sheet_->part_, SerializeXml(sheet_->xml_));
+    pkg_.setPart(sheet_->part_, sheet_->serialize());
     pkg_.setPart(stylesPart_, SerializeXml(*styles_));
+
+    // The added texts follow the template's shared strings, written as text.
     pugi::xml_node sst = strings_->document_element();
     SetAttribute(sst, "count", std::to_string(stringReferences_));
-    SetAttribute(sst, "uniqueCount", std::to_string(stringNodes_.size()));
-    pkg_.setPart(stringsPart_, SerializeXml(*strings_));
+    SetAttribute(sst, "uniqueCount", std::to_string(stringNodes_.size() + addedStrings_.size()));
+    pugi::xml_node mark = sst.append_child(pugi::node_pi);
+    mark.set_name("karbonel-strings");
+    const std::string tree = SerializeXml(*strings_);
+    sst.remove_child(mark);
+    const std::string markText = "<?karbonel-strings?>";
+    const std::size_t at = tree.rfind(markText);
+    if (at == std::string::npos) throw OfficeFormatError("无法生成共享字符串");
+    std::string out(tree, 0, at);
+    constexpr std::string_view open = "<si><t xml:space=\"preserve\">", close = "</t></si>";
+    std::size_t texts = 0;
+    for (std::size_t i = 0; i < addedStrings_.size(); ++i)
+        texts += addedStrings_[i].size();
+    out.reserve(tree.size() + texts + texts / 8 +
+                addedStrings_.size() * (open.size() + close.size()));
+    for (std::size_t i = 0; i < addedStrings_.size(); ++i) {
+        out += open;
+        AppendEscapedXml(out, addedStrings_[i]);
+        out += close;
+    }
+    out.append(tree, at + markText.size(), std::string::npos);
+    pkg_.setPart(stringsPart_, std::move(out));
     if (stringsAdded_) pkg_.setContentType(stringsPart_, kSharedStringsType);
     pkg_.convertTemplateToDocument();
 }

@@ -29,11 +29,11 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 struct CellRange {
@@ -64,6 +64,24 @@ std::size_t CellTextLength(std::string_view utf8);
 
 class ExcelWorkbook;
 
+// The texts a workbook adds to its shared strings: each text once, all in one
+// pool, found again through an open-addressing table (a table of a million
+// texts is built and written in well under a second).
+class SharedStringPool {
+public:
+    // The index of the text among the pool's texts, added when new.
+    std::size_t add(std::string_view text);
+    std::size_t size() const { return ends_.size(); }
+    std::string_view operator[](std::size_t index) const;
+
+private:
+    void grow();
+
+    std::string pool_;
+    std::vector<std::size_t> ends_;    // where each text ends in the pool
+    std::vector<std::uint32_t> slots_; // index + 1 (0: empty); a power of two long
+};
+
 class Worksheet {
 public:
     static constexpr int kMaxRows = 1048576;
@@ -92,11 +110,27 @@ private:
     friend class ExcelWorkbook;
     explicit Worksheet(ExcelWorkbook* book) : book_(book) {}
     void load(const OfficePackage& pkg, const std::string& part);
+    std::string serialize();
 
-    pugi::xml_node row(int row, bool create);
-    pugi::xml_node findRow(int row) const;
-    pugi::xml_node cell(int row, int column, bool create);
-    pugi::xml_node findCell(int row, int column) const;
+    // Rows the template has stay in its tree; rows added by the calls are kept
+    // compactly (a few bytes a cell) and written as text when the sheet is saved.
+    struct AddedCell {
+        int column;
+        int style;
+        int string; // shared string index; -1: no value
+    };
+    struct AddedRow {
+        double height = 0; // points; 0: the default height
+        std::vector<AddedCell> cells;
+    };
+
+    static void appendRow(std::string& out, int row, const AddedRow& added);
+    pugi::xml_node templateRow(int row) const;
+    pugi::xml_node templateCell(pugi::xml_node row, int column, bool create);
+    pugi::xml_node findTemplateCell(int row, int column) const;
+    AddedCell* addedCell(int row, int column, bool create);
+    const AddedCell* findAddedCell(int row, int column) const;
+    int styleOf(int row, int column) const;
     int newCellStyle(pugi::xml_node row, int column) const;
     void use(int row, int column);
     void updateDimension();
@@ -106,6 +140,8 @@ private:
     pugi::xml_document xml_;
     pugi::xml_node sheetData_;
     std::map<int, pugi::xml_node> rows_;
+    std::map<int, AddedRow> added_;
+    std::map<int, AddedRow>::iterator lastAdded_ = added_.end();
     struct ColumnStyle {
         int first;
         int last;
@@ -168,10 +204,11 @@ private:
     std::map<int, int> borderedStyles_;
     std::map<int, int> borderedBorders_;
 
-    std::string stringsPart_; // empty until the workbook has one
-    bool stringsAdded_ = false;
+    std::string stringsPart_;
+    bool stringsAdded_ = false; // the template had no shared strings part
     std::unique_ptr<pugi::xml_document> strings_;
-    std::vector<pugi::xml_node> stringNodes_;
-    std::unordered_map<std::string, int> stringIndex_; // the texts this program added
+    std::vector<pugi::xml_node> stringNodes_; // the template's
+    // The texts added, escaped, after the template's; written as text on save.
+    SharedStringPool addedStrings_;
     long long stringReferences_ = 0;
 };

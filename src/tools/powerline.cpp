@@ -55,9 +55,9 @@ void ComputeMainLineDistances(Grid& grid) {
     using namespace PowerLineColumn;
     const int last = grid.rowCount() - 1;
     if (last < 1) return;
-    std::vector<std::string> spacing(static_cast<std::size_t>(last) + 1);
-    std::vector<std::string> cumulative(spacing.size());
-    spacing[1] = cumulative[1] = "0";
+    // Row 1 starts the line at "0" (every row starts there until it is computed).
+    std::vector<std::string> spacing(static_cast<std::size_t>(last) + 1, std::string(1, '0'));
+    std::vector<std::string> cumulative = spacing;
     if (last > 1) {
         FpGuard guard;
         long double previousX = ReadCell(grid, X, 1);
