@@ -31,7 +31,7 @@ void BM_WordReport(benchmark::State& state, AdjustmentKindId id) {
         az[i] = static_cast<long double>(random() % 1000000) / 1000000 * 2 * kPi;
         v[i] = static_cast<long double>(random() % 1000000) / 1000;
     }
-    ReportResults results;
+    TraverseResults results;
     results.Azimuths = az;
     results.Lengths = results.IncX = results.IncY = results.IncH = v;
     results.CorrX = results.CorrY = results.CorrH = v;

@@ -2,11 +2,15 @@
 // "文件导入" into the grid of a TFormBJFH / TFormZBFH / TFormGCFH, "数据另存"
 // from it, and a window opening with such a grid (created, filled, shown and
 // painted). Two sizes show that the time grows linearly with the points.
+// "Word报表" of a computed 10 000-point traverse, from the click to the saved
+// file, with the progress panel painted as it goes.
 #include "adjustment/datafiles.h"
 #include "adjustment/forms/adjustmentform.h"
+#include "ui/dialogs.h"
 #include "ui/stringgrid.h"
 
 #include <QApplication>
+#include <QToolButton>
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -121,6 +126,52 @@ template <typename Form> void BM_OpenWithFile(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
+
+// A straight traverse of n new points, 100 m legs, computed once.
+template <typename Form> void BM_WordReport(benchmark::State& state) {
+    auto* dialogs = new ScriptedDialogs;
+    std::unique_ptr<Dialogs> previous = Dialogs::install(std::unique_ptr<Dialogs>(dialogs));
+    const int n = static_cast<int>(state.range(0));
+    Form form;
+    Grid& g = form.StringGrid1->grid();
+    g.setRowCount(n + 5);
+    auto point = [&](int row, const std::string& name, const char* angle, const char* side,
+                     long double y) {
+        g.setCell(0, row, name);
+        g.setCell(1, row, angle);
+        g.setCell(2, row, side);
+        if (y >= 0) {
+            g.setCell(3, row, "0");
+            g.setCell(4, row, std::to_string(static_cast<long long>(y)));
+        }
+    };
+    point(1, "A", "", "", 0);
+    point(2, "B", "180.0000", "100", 100);
+    for (int p = 1; p <= n; ++p)
+        point(p + 2, "P" + std::to_string(p), "180.0000", "100", -1);
+    point(n + 3, "C", "180.0000", "", 100.0L * (n + 2));
+    point(n + 4, "D", "", "", 100.0L * (n + 3));
+    form.show();
+    form.ToolButton6->click();
+    QApplication::processEvents();
+    const std::string target = TempName("report.docx");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::remove(target.c_str()); // no overwrite question
+        dialogs->fileAnswers = {QString::fromStdString(target)};
+        state.ResumeTiming();
+        form.ToolButton8->click();
+    }
+    state.counters["messages"] = static_cast<double>(dialogs->shown.size()); // 0: no error
+    state.SetItemsProcessed(state.iterations() * n);
+    std::remove(target.c_str());
+    Dialogs::install(std::move(previous));
+}
+BENCHMARK(BM_WordReport<TFormBJFH>)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(250000)->Arg(1000000)->Arg(2000000)->Unit(benchmark::kMillisecond)->Iterations(3);

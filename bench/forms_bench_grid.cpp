@@ -1,6 +1,7 @@
 // A million-point file through the point-grid pattern: import into the Grid
 // of a StringGrid, save it again, the memory the grid takes, and what the view
 // asks for while it scrolls over a million rows.
+#include "conversion/sevenparameters.h"
 #include "grid/pointfile.h"
 #include "ui/stringgrid.h"
 

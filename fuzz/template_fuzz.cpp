@@ -2,13 +2,15 @@
 // text's XML, the first table grown for every kind's shape, cells written, the
 // placeholders replaced and the document written and read back. The first
 // byte chooses whether the rest is the whole package (a zip) or the main
-// text's XML inside a sound package, where the table code is reached. Any
+// text's XML inside a sound package, where the table code is reached. The
+// replacements reach the texts of the data rows too, which the document holds
+// outside its tree until it is written. Any
 // bytes give a document or an OfficeFormatError (a TemplateError naming the
 // file), never a crash, a hang or a leak.
 #include "adjustment/reportmaps.h"
+#include "fuzz_support.h"
 #include "office/docx.h"
 #include "office/reporttable.h"
-#include "fuzz_support.h"
 
 namespace {
 
@@ -32,9 +34,10 @@ void Use(const std::string& bytes) {
         const pugi::xml_node first = doc.firstTable();
         if (!first) return;
         try {
-            ReportTable table(first, ReportShape(*map.kind));
+            ReportTable table(doc, first, ReportShape(*map.kind));
             table.build(3);
             table.setText(table.upperRow(2), 1, "P2\tx");
+            table.setText(table.upperRow(3), 1, "[工程名称]&[日期]");
             table.setText(table.lowerRow(1), map.kind->report.betweenFirst, "1.000");
             table.setSummary("Fx=1mm");
         } catch (const OfficeFormatError&) {

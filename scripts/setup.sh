@@ -5,11 +5,12 @@ set -euo pipefail
 kind="${1:-run}"
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
           qt6-qpa-plugins fonts-wqy-zenhei qt6-translations-l10n xdg-utils
-          libzip-dev libpugixml-dev)
+          libzip-dev libpugixml-dev libdxflib-dev)
 # clang with libFuzzer and its sanitizer runtimes; the tests run the fuzz targets too (.ci/run).
 fuzz_packages=(clang libclang-rt-dev)
 case "$kind" in
-  test)  packages+=(libgtest-dev libgeographiclib-dev libreoffice-writer-nogui libreoffice-calc-nogui poppler-utils
+  test)  packages+=(libgtest-dev libgeographiclib-dev libreoffice-writer-nogui libreoffice-calc-nogui
+                    poppler-utils python3-ezdxf
                     "${fuzz_packages[@]}") ;;
   fuzz)  packages+=("${fuzz_packages[@]}") ;;
   bench) packages+=(libbenchmark-dev libproj-dev proj-bin) ;;

@@ -17,6 +17,7 @@
 // is named as the tables of the windows name it: a fixed row (1, 2) or one
 // counted from N (N + 3), so the end roles follow the row count.
 #include "grid/rowcommands.h"
+#include "grid/typicaltext.h"
 
 #include <string_view>
 #include <vector>
@@ -53,7 +54,8 @@ inline constexpr ProjectField kProjectFields[5] = {
 
 struct AdjustmentColumn {
     const char* heading;
-    int width; // pixels, in the designer's font
+    int width;          // pixels, in the designer's font
+    const char* sample; // the widest text it typically holds (grid/typicaltext.h)
 };
 
 struct AdjustmentColumnSet {

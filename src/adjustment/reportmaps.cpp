@@ -131,7 +131,7 @@ const ReportMap kMaps[] = {
      .afterLegsProgress = 78},
 };
 
-std::span<const long double> Member(const ReportResults& r, ReportMember m) {
+const std::vector<long double>& Member(const TraverseResults& r, ReportMember m) {
     switch (m) {
     case M::Azimuths:
         return r.Azimuths;
@@ -150,13 +150,7 @@ std::span<const long double> Member(const ReportResults& r, ReportMember m) {
     case M::CorrH:
         return r.CorrH;
     }
-    return {};
-}
-
-long double Entry(std::span<const long double> values, int index) {
-    return index >= 0 && static_cast<std::size_t>(index) < values.size()
-               ? values[static_cast<std::size_t>(index)]
-               : 0.0L;
+    return r.Azimuths;
 }
 
 std::string GridText(const Grid& grid, int column, int row) {

@@ -10,6 +10,7 @@
 // from point k to point k + 1; U(p) and L(p) are the upper and lower table rows
 // of point p; leg k's cells are addressed at L(k) (office/reporttable.h).
 #include "adjustment/adjustmentkinds.h"
+#include "adjustment/traverseresults.h"
 #include "grid/grid.h"
 #include "office/reporttable.h"
 
@@ -18,14 +19,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// The leg values a computation kept for the report, read for the points and
-// legs of the grid whatever the computation covered: an entry beyond the end
-// of a member reads 0, as entries that no computation has written.
-struct ReportResults {
-    std::span<const long double> Azimuths, Lengths, IncX, IncY, IncH, CorrX, CorrY, CorrH;
-    long double AngleCorrection = 0;
-};
 
 enum class ReportMember { Azimuths, Lengths, IncX, IncY, IncH, CorrX, CorrY, CorrH };
 
@@ -105,8 +98,8 @@ struct ReportWrite {
 
 // Everything a report reads of its window.
 struct ReportSource {
-    const Grid& grid; // data rows 1 .. b are the points
-    const ReportResults& results;
+    const Grid& grid;               // data rows 1 .. b are the points
+    const TraverseResults& results; // the window's last computation, read through Entry()
     std::function<std::string(std::string_view labelName)> labelText;
 };
 

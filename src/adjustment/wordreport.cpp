@@ -27,7 +27,7 @@ void BuildWordReport(const ReportMap& map, const std::string& templatePath,
     WithTemplateErrors(templatePath, [&] {
         const pugi::xml_node first = doc.firstTable();
         if (!first) throw OfficeFormatError("没有表格");
-        ReportTable table(first, ReportShape(*map.kind));
+        ReportTable table(doc, first, ReportShape(*map.kind));
         table.build(b, [&](ReportTable::Step step) {
             switch (step) {
             case ReportTable::Step::Started:

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -83,21 +84,48 @@ UnencodableTextError::UnencodableTextError(long long line)
       line_(line) {}
 
 std::string DecodeGbk(std::string_view bytes) {
+    return DecodeCharset(bytes, "GBK");
+}
+
+// Opening a converter costs far more than converting a short text (a DXF
+// drawing converts one per string), so each thread keeps the ones it opened.
+// (iconv_t)-1 when iconv does not know the pair.
+iconv_t CachedConverter(const char* to, const char* from) {
+    struct Entry {
+        std::string to, from;
+        iconv_t cd;
+    };
+    struct Cache {
+        std::vector<Entry> entries;
+        ~Cache() {
+            for (const Entry& e : entries)
+                iconv_close(e.cd);
+        }
+    };
+    thread_local Cache cache;
+    for (const Entry& e : cache.entries)
+        if (e.to == to && e.from == from) return e.cd;
+    iconv_t cd = iconv_open(to, from);
+    if (cd != reinterpret_cast<iconv_t>(-1)) cache.entries.push_back({to, from, cd});
+    return cd;
+}
+
+std::string DecodeCharset(std::string_view bytes, const char* charset) {
     if (IsAscii(bytes)) return std::string(bytes);
-    iconv_t cd = OpenConverter("UTF-8", "GBK");
+    iconv_t cd = CachedConverter("UTF-8", charset);
+    if (cd == reinterpret_cast<iconv_t>(-1)) cd = CachedConverter("UTF-8", "GBK");
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw FileError::io(errno);
     std::string out;
     Convert(cd, bytes, out, true);
-    iconv_close(cd);
     return out;
 }
 
 std::string EncodeGbk(std::string_view utf8) {
     if (IsAscii(utf8)) return std::string(utf8);
-    iconv_t cd = OpenConverter("GBK", "UTF-8");
+    iconv_t cd = CachedConverter("GBK", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw FileError::io(errno);
     std::string out;
-    const bool ok = Convert(cd, utf8, out, false);
-    iconv_close(cd);
-    if (!ok) throw UnencodableTextError(0);
+    if (!Convert(cd, utf8, out, false)) throw UnencodableTextError(0);
     return out;
 }
 
@@ -221,6 +249,11 @@ void TextWriter::write(std::string_view text) {
             throw UnencodableTextError(line_);
         }
     }
+    if (buffer_.size() >= kWriteChunk) flush();
+}
+
+void TextWriter::writeBytes(std::string_view bytes) {
+    buffer_.append(bytes);
     if (buffer_.size() >= kWriteChunk) flush();
 }
 

@@ -52,6 +52,9 @@ private:
 
 // GBK bytes -> UTF-8; a byte that does not start a valid GBK character becomes U+FFFD.
 std::string DecodeGbk(std::string_view bytes);
+// Bytes in an iconv character set ("CP1252", "UTF-8", ...) -> UTF-8, invalid
+// bytes as U+FFFD; a character set iconv does not know is read as GBK.
+std::string DecodeCharset(std::string_view bytes, const char* charset);
 // UTF-8 -> GBK bytes; throws UnencodableTextError (line 0) for text GBK cannot hold.
 std::string EncodeGbk(std::string_view utf8);
 
@@ -95,6 +98,8 @@ public:
     void write(std::string_view text);
     // Ends the current line with CR LF.
     void endLine();
+    // Appends bytes that are already encoded, unchanged (line ends included).
+    void writeBytes(std::string_view bytes);
     void writeLine(std::string_view text) {
         write(text);
         endLine();

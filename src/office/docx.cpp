@@ -3,6 +3,7 @@
 #include "core/utf8.h"
 #include "office/xml.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -91,18 +92,61 @@ struct FindText {
     std::vector<std::string> firstSpellings; // a paragraph without any of them cannot match
 };
 
+bool HasFirstSpelling(const char* text, const FindText& find) {
+    for (const std::string& s : find.firstSpellings)
+        if (std::strstr(text, s.c_str())) return true;
+    return false;
+}
+
 bool MayContain(pugi::xml_node paragraph, const FindText& find) {
     bool may = false;
     ForEachElement(paragraph, [&](pugi::xml_node n) {
         if (may) return false;
         if (Named(n, "w:t")) {
-            for (const std::string& s : find.firstSpellings)
-                if (std::strstr(n.text().get(), s.c_str())) may = true;
+            may = HasFirstSpelling(n.text().get(), find);
             return false;
         }
         return !HoldsNoText(n);
     });
     return may;
+}
+
+// Where `find` (folded) occurs in `text`, left to right, not overlapping.
+std::vector<std::size_t> Occurrences(const std::u32string& text, const std::u32string& find) {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i + find.size() <= text.size();) {
+        std::size_t k = 0;
+        while (k < find.size() && Fold(text[i + k]) == find[k])
+            ++k;
+        if (k == find.size()) {
+            found.push_back(i);
+            i += find.size();
+        } else {
+            ++i;
+        }
+    }
+    return found;
+}
+
+// The same replacement in the text of a run of its own (held content), whose
+// tabs match nothing as <w:tab/> does.
+void ReplaceInRunText(std::string& utf8, const FindText& findText,
+                      const std::u32string& replacement) {
+    if (!HasFirstSpelling(utf8.c_str(), findText)) return;
+    const std::u32string text = DecodeUtf8(utf8);
+    std::u32string matched = text;
+    std::replace(matched.begin(), matched.end(), U'\t', kNotText);
+    const std::vector<std::size_t> found = Occurrences(matched, findText.folded);
+    if (found.empty()) return;
+    std::u32string edited;
+    std::size_t from = 0;
+    for (std::size_t at : found) {
+        edited.append(text, from, at - from);
+        edited += replacement;
+        from = at + findText.folded.size();
+    }
+    edited.append(text, from);
+    utf8 = EncodeUtf8(edited);
 }
 
 void ReplaceInParagraph(pugi::xml_node paragraph, const FindText& findText,
@@ -125,19 +169,8 @@ void ReplaceInParagraph(pugi::xml_node paragraph, const FindText& findText,
     });
     if (text.size() < find.size()) return;
 
-    // Occurrences in the text as it was, left to right, not overlapping.
-    std::vector<std::size_t> found;
-    for (std::size_t i = 0; i + find.size() <= text.size();) {
-        std::size_t k = 0;
-        while (k < find.size() && Fold(text[i + k]) == find[k])
-            ++k;
-        if (k == find.size()) {
-            found.push_back(i);
-            i += find.size();
-        } else {
-            ++i;
-        }
-    }
+    // Occurrences in the text as it was.
+    const std::vector<std::size_t> found = Occurrences(text, find);
     if (found.empty()) return;
 
     std::size_t next = 0; // the first occurrence not yet passed
@@ -172,6 +205,39 @@ std::u32string CleanRunText(std::string_view utf8) {
 void AppendRunText(pugi::xml_node run, std::string_view text) {
     pugi::xml_node t = run.append_child("w:t");
     SetTextElement(t, CleanRunText(text));
+}
+
+void AppendRunTextXml(std::string& out, std::string_view cleanUtf8) {
+    // As SetTextElement's elements are written: the first <w:t> always, one
+    // after each tab only when text follows.
+    bool first = true;
+    for (;;) {
+        const std::size_t tab = cleanUtf8.find('\t');
+        const std::string_view piece = cleanUtf8.substr(0, tab);
+        if (first || !piece.empty()) {
+            out += "<w:t xml:space=\"preserve\">";
+            for (char c : piece) {
+                switch (c) {
+                case '&':
+                    out += "&amp;";
+                    break;
+                case '<':
+                    out += "&lt;";
+                    break;
+                case '>':
+                    out += "&gt;";
+                    break;
+                default:
+                    out += c;
+                }
+            }
+            out += "</w:t>";
+        }
+        if (tab == std::string_view::npos) break;
+        out += "<w:tab/>";
+        cleanUtf8.remove_prefix(tab + 1);
+        first = false;
+    }
 }
 
 std::string ParagraphText(pugi::xml_node paragraph) {
@@ -238,8 +304,54 @@ pugi::xml_node WordDocument::firstTable() const {
     return table;
 }
 
+void WordDocument::hold(pugi::xml_node node, std::shared_ptr<HeldContent> content) {
+    // A name whose empty element the text cannot hold otherwise: markup
+    // characters of texts and attributes are escaped when written, so only
+    // CDATA sections of the part as read could carry it.
+    const std::string& read = pkg_.part(mainPart_);
+    std::string name, marker;
+    for (std::size_t i = held_.size() + 1;; ++i) {
+        name = "karbonel-held-" + std::to_string(i);
+        marker = "<" + name + "/>";
+        if (read.find(marker) == std::string::npos &&
+            std::none_of(held_.begin(), held_.end(),
+                         [&](const Held& h) { return h.marker == marker; }))
+            break;
+    }
+    node.parent().insert_child_before(name.c_str(), node);
+    node.parent().remove_child(node);
+    held_.push_back({std::move(marker), std::move(content)});
+}
+
+void WordDocument::editHeldTexts(const std::function<void(std::string& utf8)>& edit) {
+    for (const Held& h : held_)
+        h.content->editTexts(edit);
+}
+
 void WordDocument::store() {
-    pkg_.setPart(mainPart_, SerializeXml(*xml_));
+    std::string xml = SerializeXml(*xml_);
+    // Each held content in the place of its element (gone when the element was removed).
+    std::vector<std::pair<std::size_t, const Held*>> places;
+    for (const Held& h : held_)
+        if (const std::size_t at = xml.find(h.marker); at != std::string::npos)
+            places.emplace_back(at, &h);
+    if (!places.empty()) {
+        std::sort(places.begin(), places.end());
+        std::size_t size = xml.size();
+        for (const auto& place : places)
+            size += place.second->content->xmlSizeBound();
+        std::string spliced;
+        spliced.reserve(size);
+        std::size_t from = 0;
+        for (const auto& [at, h] : places) {
+            spliced.append(xml, from, at - from);
+            h->content->writeXml(spliced);
+            from = at + h->marker.size();
+        }
+        spliced.append(xml, from);
+        xml = std::move(spliced);
+    }
+    pkg_.setPart(mainPart_, std::move(xml));
     pkg_.convertTemplateToDocument();
 }
 
@@ -268,4 +380,5 @@ void WordReplaceAll(WordDocument& doc, std::string_view find, std::string_view r
         return !Named(n, "w:txbxContent") && !Named(n, "w:tcPr") && !Named(n, "w:trPr") &&
                !Named(n, "w:tblPr");
     });
+    doc.editHeldTexts([&](std::string& text) { ReplaceInRunText(text, findText, with); });
 }

@@ -1,10 +1,14 @@
 #include "office/reporttable.h"
 
+#include "core/utf8.h"
 #include "office/docx.h"
 #include "office/xml.h"
 
 #include <cstring>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -103,8 +107,99 @@ void SetCellText(pugi::xml_node cell, std::string_view text, pugi::xml_node runP
     AppendRunText(run, text);
 }
 
-ReportTable::ReportTable(pugi::xml_node table, const ReportTableShape& shape)
-    : table_(table), shape_(shape) {
+// The data rows as the document holds them: per column the XML of an empty
+// cell and the XML around a cell's run in each merge state, the XML around a
+// row's cells, and the cells' texts (cleaned, each the text of one run).
+constexpr std::string_view kRunEnd = "</w:r>";
+
+struct ReportTable::Rows : HeldContent {
+    enum Merge : unsigned char { None, Restart, Continue };
+    struct Column {
+        std::string empty[3];
+        std::string before[3]; // up to the run, inside the cell's paragraph
+        std::string after[3];
+        std::string runStart; // "<w:r>" and the run properties
+    };
+
+    ReportTableShape shape;
+    int points = 0;
+    std::string rowStart, rowEnd;
+    std::vector<Column> columns;
+    std::vector<std::string> texts; // (2b) x C, row after row
+    std::vector<bool> runs;         // whether the cell has a run (a text was set)
+
+    bool isBetween(int column) const {
+        return column >= shape.firstBetween && column <= shape.lastBetween;
+    }
+    // Row r counts from 0 at U(1). A point column's cell starts at U and
+    // continues at L; a between-column's cell is a half cell at U(1) and
+    // L(b) and otherwise starts at L(k) and continues at U(k + 1).
+    Merge merge(int r, int column) const {
+        const bool upper = r % 2 == 0;
+        if (!isBetween(column)) return upper ? Restart : Continue;
+        if (r == 0 || r == 2 * points - 1) return None;
+        return upper ? Continue : Restart;
+    }
+
+    void writeXml(std::string& out) const override {
+        const int c = static_cast<int>(columns.size());
+        std::size_t i = 0;
+        for (int r = 0; r < 2 * points; ++r) {
+            out += rowStart;
+            for (int column = 1; column <= c; ++column, ++i) {
+                const Column& col = columns[static_cast<std::size_t>(column - 1)];
+                const Merge m = merge(r, column);
+                if (!runs[i]) {
+                    out += col.empty[m];
+                    continue;
+                }
+                out += col.before[m];
+                out += col.runStart;
+                AppendRunTextXml(out, texts[i]);
+                out += kRunEnd;
+                out += col.after[m];
+            }
+            out += rowEnd;
+        }
+    }
+
+    std::size_t xmlSizeBound() const override {
+        std::size_t size = 2 * static_cast<std::size_t>(points) * (rowStart.size() + rowEnd.size());
+        const int c = static_cast<int>(columns.size());
+        std::size_t i = 0;
+        for (int r = 0; r < 2 * points; ++r)
+            for (int column = 1; column <= c; ++column, ++i) {
+                const Column& col = columns[static_cast<std::size_t>(column - 1)];
+                const Merge m = merge(r, column);
+                size += runs[i] ? col.before[m].size() + col.runStart.size() +
+                                      RunTextXmlSizeBound(texts[i].size()) + kRunEnd.size() +
+                                      col.after[m].size()
+                                : col.empty[m].size();
+            }
+        return size;
+    }
+
+    void editTexts(const std::function<void(std::string& utf8)>& edit) override {
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (runs[i]) edit(texts[i]);
+    }
+};
+
+namespace {
+
+// `xml` split around the last occurrence of the empty element `name`.
+std::pair<std::string, std::string> SplitAt(const std::string& xml, const std::string& name) {
+    const std::string marker = "<" + name + "/>";
+    const std::size_t at = xml.rfind(marker);
+    return {xml.substr(0, at), xml.substr(at + marker.size())};
+}
+
+constexpr const char* kSlot = "karbonel-slot";
+
+} // namespace
+
+ReportTable::ReportTable(WordDocument& doc, pugi::xml_node table, const ReportTableShape& shape)
+    : doc_(doc), table_(table), shape_(shape) {
     const std::vector<pugi::xml_node> rows = Children(table, "w:tr");
     const int r0 = shape.prototypeRow;
     if (static_cast<int>(rows.size()) < r0 + 1)
@@ -125,79 +220,59 @@ ReportTable::ReportTable(pugi::xml_node table, const ReportTableShape& shape)
         throw OfficeFormatError(Row(r0 + 1) + "（汇总行）至少应有2个单元格，实有" +
                                 std::to_string(summaryCells) + "个");
 
-    // The shells new rows and cells are copied from live in the same document
-    // (so that copies share their strings) until the table is destroyed.
-    pugi::xml_node top = table;
-    while (top.parent().type() == pugi::node_element)
-        top = top.parent();
-    shellHolder_ = top.append_child("karbonel:shells");
-    // The prototype row without its cells, each row exactly 8 pt high.
-    rowShell_ = shellHolder_.append_copy(prototype_);
-    for (pugi::xml_node c : Children(rowShell_, "w:tc"))
-        rowShell_.remove_child(c);
-    pugi::xml_node rowProps = rowShell_.child("w:trPr");
+    rows_ = std::make_shared<Rows>();
+    rows_->shape = shape;
+    // The shells of a row and of its cells, made in a scratch tree and written
+    // once. The prototype row without its cells, exactly 8 pt high.
+    pugi::xml_document scratch;
+    pugi::xml_node rowShell = scratch.append_copy(prototype_);
+    for (pugi::xml_node c : Children(rowShell, "w:tc"))
+        rowShell.remove_child(c);
+    pugi::xml_node rowProps = rowShell.child("w:trPr");
     if (!rowProps)
-        rowProps = rowShell_.child("w:tblPrEx")
-                       ? rowShell_.insert_child_after("w:trPr", rowShell_.child("w:tblPrEx"))
-                       : rowShell_.prepend_child("w:trPr");
+        rowProps = rowShell.child("w:tblPrEx")
+                       ? rowShell.insert_child_after("w:trPr", rowShell.child("w:tblPrEx"))
+                       : rowShell.prepend_child("w:trPr");
     rowProps.remove_child("w:trHeight");
     pugi::xml_node height = rowProps.prepend_child("w:trHeight");
     height.append_attribute("w:val") = kDataRowHeight;
     height.append_attribute("w:hRule") = "exact";
+    rowShell.append_child(kSlot);
+    std::tie(rows_->rowStart, rows_->rowEnd) = SplitAt(SerializeNode(rowShell), kSlot);
 
     for (pugi::xml_node c : cells) {
-        pugi::xml_node plain = shellHolder_.append_child("w:tc");
+        Rows::Column column;
+        pugi::xml_node plain = scratch.append_child("w:tc");
         if (pugi::xml_node props = c.child("w:tcPr")) plain.append_copy(props);
         pugi::xml_node paragraph = plain.append_child("w:p");
         if (pugi::xml_node props = c.child("w:p").child("w:pPr")) paragraph.append_copy(props);
-        pugi::xml_node restart = shellHolder_.append_copy(plain);
-        SetVMerge(restart, true);
-        pugi::xml_node continued = shellHolder_.append_copy(plain);
-        SetVMerge(continued, false);
-        shells_.insert(shells_.end(), {plain, restart, continued});
-        runProps_.push_back(TextProperties(c));
+        for (Rows::Merge m : {Rows::None, Rows::Restart, Rows::Continue}) {
+            pugi::xml_node shell = scratch.append_copy(plain);
+            if (m != Rows::None) SetVMerge(shell, m == Rows::Restart);
+            column.empty[m] = SerializeNode(shell);
+            shell.child("w:p").append_child(kSlot);
+            std::tie(column.before[m], column.after[m]) = SplitAt(SerializeNode(shell), kSlot);
+        }
+        column.runStart = "<w:r>";
+        if (pugi::xml_node props = TextProperties(c)) column.runStart += SerializeNode(props);
+        rows_->columns.push_back(std::move(column));
     }
 }
 
-ReportTable::~ReportTable() {
-    shellHolder_.parent().remove_child(shellHolder_);
-}
+ReportTable::~ReportTable() = default;
 
 void ReportTable::build(int points, const std::function<void(Step)>& onStep) {
     if (points_ != 0 || points < 1) throw OfficeFormatError("报表表格只能生成一次，且至少有一个点");
-    points_ = points;
-    const int columns = shape_.cells;
     const std::size_t count =
-        static_cast<std::size_t>(2 * points) * static_cast<std::size_t>(columns);
-    cells_.reserve(count);
-    merges_.reserve(count);
+        static_cast<std::size_t>(2 * points) * static_cast<std::size_t>(shape_.cells);
+    rows_->texts.resize(count);
+    rows_->runs.resize(count);
+    rows_->points = points;
+    points_ = points;
     if (onStep) onStep(Step::Started);
-
-    // Row r (0-based from the prototype's place) is U(r / 2 + 1) when even, L(r / 2 + 1)
-    // when odd. A point column's cell starts at U and continues at L; a
-    // between-column's cell is a half cell at U(1) and L(b) and otherwise
-    // starts at L(k) and continues at U(k + 1).
-    const int rows = 2 * points;
-    pugi::xml_node after = prototype_;
-    for (int r = 0; r < rows; ++r) {
-        pugi::xml_node row = table_.insert_copy_after(rowShell_, after);
-        after = row;
-        const bool upper = r % 2 == 0;
-        for (int c = 1; c <= columns; ++c) {
-            Merge merge;
-            if (!isBetween(c)) {
-                merge = upper ? Merge::Restart : Merge::Continue;
-            } else if (r == 0 || r == rows - 1) {
-                merge = Merge::None;
-            } else {
-                merge = upper ? Merge::Continue : Merge::Restart;
-            }
-            cells_.push_back(row.append_copy(shell(c, merge)));
-            merges_.push_back(merge);
-        }
-        if (!upper && onStep) onStep(Step::PointBuilt);
-    }
-    table_.remove_child(prototype_);
+    for (int p = 1; p <= points && onStep; ++p)
+        onStep(Step::PointBuilt);
+    doc_.hold(prototype_, rows_);
     prototype_ = pugi::xml_node();
     // The leg cells were made whole with their rows; one step per leg, as
     // the progress display counts them.
@@ -205,17 +280,15 @@ void ReportTable::build(int points, const std::function<void(Step)>& onStep) {
         onStep(Step::LegMerged);
 }
 
-std::size_t ReportTable::index(int row, int column) const {
-    const int r = row - shape_.prototypeRow;
-    if (r < 0 || r >= 2 * points_ || column < 1 || column > shape_.cells) ThrowNoCell(row, column);
-    return static_cast<std::size_t>(r) * static_cast<std::size_t>(shape_.cells) +
-           static_cast<std::size_t>(column - 1);
-}
-
 void ReportTable::setText(int row, int column, std::string_view text) {
-    const std::size_t i = index(row, column);
-    if (merges_[i] == Merge::Continue) ThrowNoCell(row, column); // the cell above spans this place
-    SetCellText(cells_[i], text, runProps_[static_cast<std::size_t>(column - 1)]);
+    const int r = row - shape_.prototypeRow;
+    if (r < 0 || r >= 2 * points_ || column < 1 || column > shape_.cells ||
+        rows_->merge(r, column) == Rows::Continue) // the cell above spans this place
+        ThrowNoCell(row, column);
+    const std::size_t i = static_cast<std::size_t>(r) * static_cast<std::size_t>(shape_.cells) +
+                          static_cast<std::size_t>(column - 1);
+    rows_->texts[i] = EncodeUtf8(CleanRunText(text));
+    rows_->runs[i] = !text.empty();
 }
 
 void ReportTable::setSummary(std::string_view text) {

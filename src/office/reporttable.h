@@ -16,9 +16,10 @@
 //   a half-height cell at L(b);
 // - every data row is exactly 8 pt high; the heading and summary rows keep
 //   their heights; the summary row follows at r0 + 2b.
-// While a ReportTable lives, the document holds an extra element with the
-// shells it copies rows and cells from: save the document after it is gone.
-// Every new cell has the prototype cell's properties (width, span, borders,
+// The data rows are held by the document (WordDocument::hold) as the texts of
+// their cells and written as XML only when the document is: a table of
+// thousands of rows never becomes a tree. The document keeps them after the
+// ReportTable is gone. Every new cell has the prototype cell's properties (width, span, borders,
 // shading, alignment) and its first paragraph's formatting; a text written
 // into it takes the formatting of the prototype cell's first run.
 #include "office/package.h"
@@ -27,8 +28,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 struct ReportTableShape {
     int prototypeRow = 0; // r0
@@ -37,10 +38,13 @@ struct ReportTableShape {
     int lastBetween = 0;  // s2
 };
 
+class WordDocument;
+
 class ReportTable {
 public:
-    // Checks the table against the shape; OfficeFormatError saying what does not fit.
-    ReportTable(pugi::xml_node table, const ReportTableShape& shape);
+    // Checks the table (of doc's main text) against the shape; OfficeFormatError
+    // saying what does not fit.
+    ReportTable(WordDocument& doc, pugi::xml_node table, const ReportTableShape& shape);
     ~ReportTable();
     ReportTable(const ReportTable&) = delete;
     ReportTable& operator=(const ReportTable&) = delete;
@@ -65,27 +69,15 @@ public:
     void setSummary(std::string_view text);
 
 private:
-    enum class Merge : unsigned char { None, Restart, Continue };
-    bool isBetween(int column) const {
-        return column >= shape_.firstBetween && column <= shape_.lastBetween;
-    }
-    pugi::xml_node shell(int column, Merge merge) const {
-        return shells_[static_cast<std::size_t>(column - 1) * 3 + static_cast<std::size_t>(merge)];
-    }
-    // Index of the cell at (row, column) of the data rows; OfficeFormatError outside them.
-    std::size_t index(int row, int column) const;
+    struct Rows;
 
+    WordDocument& doc_;
     pugi::xml_node table_;
     ReportTableShape shape_;
     pugi::xml_node prototype_;
     pugi::xml_node summary_;
     int points_ = 0;
-    pugi::xml_node shellHolder_; // holds the shells new rows and cells are copied from
-    pugi::xml_node rowShell_;
-    std::vector<pugi::xml_node> shells_;   // per column: Merge::None, Restart, Continue
-    std::vector<pugi::xml_node> runProps_; // per column: the w:rPr of its texts (may be null)
-    std::vector<pugi::xml_node> cells_;    // (2b) x C, row after row
-    std::vector<Merge> merges_;            // the same order
+    std::shared_ptr<Rows> rows_; // made by the constructor, held by the document from build()
 };
 
 // Replaces the cell's content by one paragraph (the first one's properties kept)

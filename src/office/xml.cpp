@@ -32,3 +32,9 @@ std::string SerializeXml(const pugi::xml_document& doc) {
     doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
     return std::move(writer.out);
 }
+
+std::string SerializeNode(pugi::xml_node node) {
+    StringWriter writer;
+    node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    return std::move(writer.out);
+}

@@ -19,6 +19,8 @@ void ParseXml(pugi::xml_document& doc, std::string_view bytes, std::string_view 
 // Parses a part of `pkg`.
 void ParseXmlPart(pugi::xml_document& doc, const OfficePackage& pkg, std::string_view partName);
 std::string SerializeXml(const pugi::xml_document& doc);
+// One node and its descendants, written as SerializeXml writes them.
+std::string SerializeNode(pugi::xml_node node);
 
 // Calls visit(element) for every element below `root` (not root itself) in
 // document order. When visit returns false the element's children are skipped.

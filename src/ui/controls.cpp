@@ -1,9 +1,12 @@
 #include "ui/controls.h"
 
+#include "ui/textwidth.h"
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -20,6 +23,10 @@ QLineEdit* NewEdit(QWidget* parent, const QString& name, const QString& text, in
     auto* edit = Named(new QLineEdit(text, parent), name);
     if (minimumWidth > 0) edit->setMinimumWidth(minimumWidth);
     return edit;
+}
+
+QLineEdit* NewValueEdit(QWidget* parent, const QString& name, const char* widest) {
+    return FitEditToText(NewEdit(parent, name), QString::fromUtf8(widest));
 }
 
 QComboBox* NewComboBox(QWidget* parent, const QString& name) {
@@ -74,4 +81,12 @@ QToolButton* NewToolButton(QToolBar* bar, const QString& name, const QString& ca
     button->setAutoRaise(true);
     bar->addWidget(button);
     return button;
+}
+
+QPlainTextEdit* NewLog(QWidget* parent, const QString& name, int maxLines) {
+    auto* log = Named(new QPlainTextEdit(parent), name);
+    log->setReadOnly(true);
+    log->setFocusPolicy(Qt::NoFocus);
+    log->setMaximumBlockCount(maxLines);
+    return log;
 }

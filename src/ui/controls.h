@@ -10,6 +10,7 @@
 //   Label1 = NewLabel(GroupBox1, "Label1", "坐标系");
 //   ComboBox1 = NewComboBox(GroupBox1, "ComboBox1");
 //   EditA = NewEdit(GroupBox1, "EditA", "", 100);
+//   Edit1 = NewValueEdit(this, "Edit1", TypicalText::kCoordinate); // shows one whole
 //   Button1 = NewButton(GroupBox4, "Button1", "计算");
 //   Splitter1 = NewSplitter(this, "Splitter1", Qt::Vertical);
 //   ToolBar4 = NewToolBar(GroupBox2, "ToolBar4");
@@ -25,6 +26,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -44,6 +46,10 @@ QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text);
 // A line edit at least minimumWidth pixels wide (0: its size hint).
 QLineEdit* NewEdit(QWidget* parent, const QString& name, const QString& text = {},
                    int minimumWidth = 0);
+
+// A line edit for a value, at least as wide as `widest` (its widest typical
+// text, grid/typicaltext.h) needs in the edit's font.
+QLineEdit* NewValueEdit(QWidget* parent, const QString& name, const char* widest);
 
 QComboBox* NewComboBox(QWidget* parent, const QString& name);
 
@@ -70,3 +76,7 @@ QToolBar* NewToolBar(QWidget* parent, const QString& name);
 // A caption-only toolbar button at the end of the bar (the buttons of every
 // window toolbar look alike).
 QToolButton* NewToolButton(QToolBar* bar, const QString& name, const QString& caption);
+
+// A read-only, unfocusable text that grows line by line and keeps its last
+// maxLines lines (a command history).
+QPlainTextEdit* NewLog(QWidget* parent, const QString& name, int maxLines);

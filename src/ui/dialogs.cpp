@@ -20,7 +20,9 @@ QString withDefaultExtension(QString name, const FileDialogKind& kind) {
 }
 } // namespace
 
-Dialogs& Dialogs::instance() { return *current(); }
+Dialogs& Dialogs::instance() {
+    return *current();
+}
 
 std::unique_ptr<Dialogs> Dialogs::install(std::unique_ptr<Dialogs> dialogs) {
     std::swap(current(), dialogs);
@@ -78,18 +80,28 @@ MessageAnswer QtDialogs::message(QWidget* parent, MessageKind kind, const QStrin
                                  const QString& text, MessageButtons buttons) {
     QMessageBox::Icon icon = QMessageBox::Information;
     switch (kind) {
-    case MessageKind::Information: icon = QMessageBox::Information; break;
-    case MessageKind::Warning: icon = QMessageBox::Warning; break;
-    case MessageKind::Error: icon = QMessageBox::Critical; break;
-    case MessageKind::Question: icon = QMessageBox::Question; break;
+    case MessageKind::Information:
+        icon = QMessageBox::Information;
+        break;
+    case MessageKind::Warning:
+        icon = QMessageBox::Warning;
+        break;
+    case MessageKind::Error:
+        icon = QMessageBox::Critical;
+        break;
+    case MessageKind::Question:
+        icon = QMessageBox::Question;
+        break;
     }
     const QString title = caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
     QMessageBox box(icon, title, text,
                     buttons == MessageButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
+                    : buttons == MessageButtons::Yes ? QMessageBox::Yes
                                                      : QMessageBox::Ok,
                     parent);
     const int answer = box.exec();
     if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
+    if (buttons == MessageButtons::Yes) return MessageAnswer::Yes;
     return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
@@ -115,6 +127,7 @@ MessageAnswer ScriptedDialogs::message(QWidget*, MessageKind kind, const QString
                                        const QString& text, MessageButtons buttons) {
     shown.push_back({kind, caption, text, buttons});
     if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
+    if (buttons == MessageButtons::Yes) return MessageAnswer::Yes;
     if (answers.empty()) return MessageAnswer::Yes;
     MessageAnswer a = answers.front();
     answers.pop_front();
@@ -123,8 +136,11 @@ MessageAnswer ScriptedDialogs::message(QWidget*, MessageKind kind, const QString
 
 QStringList ScriptedDialogs::texts() const {
     QStringList result;
-    for (const Shown& s : shown) result << s.text;
+    for (const Shown& s : shown)
+        result << s.text;
     return result;
 }
 
-QString ScriptedDialogs::lastText() const { return shown.empty() ? QString() : shown.back().text; }
+QString ScriptedDialogs::lastText() const {
+    return shown.empty() ? QString() : shown.back().text;
+}

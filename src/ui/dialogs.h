@@ -20,7 +20,7 @@ struct FileDialogKind {
 };
 
 enum class MessageKind { Information, Warning, Error, Question };
-enum class MessageButtons { Ok, YesNo };
+enum class MessageButtons { Ok, Yes, YesNo }; // Yes: one Yes button
 enum class MessageAnswer { Ok, Yes, No };
 
 class Dialogs {

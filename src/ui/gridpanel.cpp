@@ -15,9 +15,17 @@
 
 // ---------------------------------------------------------------- GridPanel
 
+namespace {
+// The grid of a panel takes the room its box gets.
+StringGridSpec Filling(StringGridSpec spec) {
+    spec.fillWidth = true;
+    return spec;
+}
+} // namespace
+
 GridPanel::GridPanel(const QString& title, const StringGridSpec& gridSpec,
                      const QString& toolBarName, QWidget* parent)
-    : QGroupBox(title, parent), grid(new StringGrid(gridSpec, this)),
+    : QGroupBox(title, parent), grid(new StringGrid(Filling(gridSpec), this)),
       toolBar(NewToolBar(this, toolBarName)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);

@@ -36,7 +36,9 @@
 // button does (for example a data-file import instead of a point file).
 // OutputGridPanel: a read-only grid, "转换计算" (ToolButton6, the window sets
 // its handler) and "数据另存" (ToolButton7: SavePointFile with the writer).
-// Every handler runs inside Guarded: errors end in the error box.
+// Every handler runs inside Guarded: errors end in the error box. A panel's
+// grid fills the box's width (StringGridSpec::fillWidth): the room a larger
+// window gives goes to the columns.
 #include "grid/pointfile.h"
 #include "grid/rowcommands.h"
 #include "ui/stringgrid.h"

@@ -4,6 +4,7 @@
 #include "ui/controls.h"
 #include "ui/errorwrapper.h"
 #include "ui/filedialogs.h"
+#include "ui/textwidth.h"
 
 #include <QFormLayout>
 #include <QLayout>
@@ -33,8 +34,7 @@ ParameterBox::ParameterBox(const QString& title, const std::vector<ParameterFiel
         palette.setColor(QPalette::Text, Qt::blue);
         edit->setPalette(palette);
         // Room for the widest value with its 10 decimals.
-        edit->setMinimumWidth(
-            edit->fontMetrics().horizontalAdvance(QString::fromUtf8(look.widest)) + 8);
+        FitEditToText(edit, QString::fromUtf8(look.widest));
         if (look.tightRows) edit->setFixedHeight(edit->fontMetrics().height() + 2);
         form->addRow(QString::fromUtf8(field.label), edit);
         edits.push_back(edit);

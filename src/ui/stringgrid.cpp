@@ -1,5 +1,8 @@
 #include "ui/stringgrid.h"
 
+#include "ui/textwidth.h"
+
+#include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -158,7 +161,8 @@ void GridModel::currentRowChanged(int row) {
 StringGrid::StringGrid(const StringGridSpec& spec, QWidget* parent)
     : QTableView(parent), grid_(static_cast<int>(std::max<std::size_t>(spec.columns.size(), 1)),
                                 spec.rowCount, spec.fixedHeading),
-      model_(new GridModel(grid_, this)), rowSelect_(spec.rowSelect) {
+      model_(new GridModel(grid_, this)), rowSelect_(spec.rowSelect), fillWidth_(spec.fillWidth),
+      baseWidths_(static_cast<std::size_t>(grid_.colCount()), 0) {
     setObjectName(spec.name);
     setModel(model_);
     setItemDelegate(new CellDelegate(this));
@@ -175,9 +179,19 @@ StringGrid::StringGrid(const StringGridSpec& spec, QWidget* parent)
     heading->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     heading->setHighlightSections(false);
     heading->setStretchLastSection(false);
+    // A width the user drags (or a window sets) becomes the column's base width.
+    connect(heading, &QHeaderView::sectionResized, this, [this](int col, int, int width) {
+        if (!filling_ && col >= 0 && col < static_cast<int>(baseWidths_.size()))
+            baseWidths_[static_cast<std::size_t>(col)] = width;
+    });
     for (std::size_t c = 0; c < spec.columns.size(); ++c) {
-        grid_.setCell(static_cast<int>(c), 0, spec.columns[c].heading.toUtf8().toStdString());
-        setColumnWidth(static_cast<int>(c), spec.columns[c].width);
+        const GridColumn& column = spec.columns[c];
+        grid_.setCell(static_cast<int>(c), 0, column.heading.toUtf8().toStdString());
+        int width = column.width;
+        if (column.sample)
+            width = std::max(width, CellTextWidth(this, QString::fromUtf8(column.sample)));
+        setColumnWidth(static_cast<int>(c), width);
+        baseWidths_[c] = width;
     }
 
     setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -195,7 +209,56 @@ StringGrid::StringGrid(const StringGridSpec& spec, QWidget* parent)
 void StringGrid::widenColumnsToHeadings() {
     const QHeaderView* heading = horizontalHeader();
     for (int c = 0; c < grid_.colCount(); ++c)
-        setColumnWidth(c, std::max(columnWidth(c), heading->sectionSizeHint(c)));
+        widenColumn(c, heading->sectionSizeHint(c));
+}
+
+void StringGrid::widenColumn(int col, int width) {
+    if (col < 0 || col >= static_cast<int>(baseWidths_.size())) return;
+    int& base = baseWidths_[static_cast<std::size_t>(col)];
+    if (width <= base) return;
+    base = width;
+    if (fillWidth_)
+        fillViewport();
+    else
+        setColumnWidth(col, width);
+}
+
+int StringGrid::baseColumnWidth(int col) const {
+    if (col < 0 || col >= static_cast<int>(baseWidths_.size())) return 0;
+    return baseWidths_[static_cast<std::size_t>(col)];
+}
+
+void StringGrid::fillViewport() {
+    if (!fillWidth_ || baseWidths_.empty()) return;
+    long total = 0;
+    for (const int width : baseWidths_)
+        total += width;
+    const long spare = std::max(0L, viewport()->width() - total);
+    filling_ = true;
+    long given = 0, before = 0;
+    for (std::size_t c = 0; c < baseWidths_.size(); ++c) {
+        // Shares by the running sum, so they add up to the spare room exactly.
+        before += baseWidths_[c];
+        const long share = total > 0 ? spare * before / total - given : 0;
+        given += share;
+        setColumnWidth(static_cast<int>(c), baseWidths_[c] + static_cast<int>(share));
+    }
+    filling_ = false;
+}
+
+QSize StringGrid::sizeHint() const {
+    int width = 2 * frameWidth();
+    for (const int column : baseWidths_)
+        width += column;
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        width += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return {width, QTableView::sizeHint().height()};
+}
+
+bool StringGrid::viewportEvent(QEvent* event) {
+    const bool handled = QTableView::viewportEvent(event);
+    if (event->type() == QEvent::Resize) fillViewport();
+    return handled;
 }
 
 QString StringGrid::cell(int col, int row) const {
@@ -219,12 +282,7 @@ void StringGrid::setReadOnly(bool readOnly) {
 }
 
 void StringGrid::fitColumnToText(int col, const QString& sample) {
-    // The item delegate leaves the focus-frame margin and one pixel on each
-    // side of the text; the grid line takes one more.
-    const int margin =
-        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
-    setColumnWidth(col,
-                   std::max(columnWidth(col), fontMetrics().horizontalAdvance(sample) + margin));
+    widenColumn(col, CellTextWidth(this, sample));
 }
 
 void StringGrid::showCell(int col, int row) {

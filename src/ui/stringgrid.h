@@ -22,6 +22,11 @@
 //   the last cell of the grid on to the next control (it never wraps to the
 //   first row). Range selection; rows of a fixed height (uniform, so the view
 //   never measures rows); column widths set by each window, resizable by the user.
+// - Column widths: each column is at least as wide as its spec width and as
+//   its sample, the widest text it typically holds (a coordinate, a point
+//   name), needs in the grid's font. With fillWidth, room the viewport has
+//   beyond the columns goes to them in proportion to their widths, so a
+//   larger window shows wider columns; the size hint asks for all columns.
 // - readOnly: output grids, the user cannot edit (programs still can).
 // - The current row of the Grid (row()/setRow()) and the view's current cell
 //   are kept the same both ways.
@@ -37,6 +42,9 @@
 struct GridColumn {
     QString heading = {};
     int width = 64;
+    // The widest text the column typically holds (grid/typicaltext.h), shown
+    // whole in the grid's font; nullptr: the width alone.
+    const char* sample = nullptr;
 };
 
 struct StringGridSpec {
@@ -47,6 +55,7 @@ struct StringGridSpec {
     bool readOnly = false;
     int rowHeight = 20;
     bool rowSelect = false; // whole-row selection
+    bool fillWidth = false; // the columns share the viewport's spare width
 };
 
 // The Qt model over a Grid; model row m is grid row m + grid.fixedRows().
@@ -123,6 +132,10 @@ public:
     void fitColumnToText(int col, const QString& sample);
     bool isReadOnly() const { return !model_->isEditable(); }
     void setDefaultRowHeight(int height);
+    // The width of column `col` without the share of the spare room.
+    int baseColumnWidth(int col) const;
+    // As wide as every column's base width, the frame and a vertical scroll bar.
+    QSize sizeHint() const override;
 
     // Makes cell (col, row) current (designer order), scrolled into view, with
     // the focus in the grid.
@@ -138,6 +151,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void syncCurrent();
@@ -145,9 +159,16 @@ private:
     bool atTabEnd(bool next) const;
     // The current cell, selected alone (or its row, with whole-row selection).
     void selectCurrent(const QModelIndex& index);
+    // Makes column `col` at least `width` wide (its base width).
+    void widenColumn(int col, int width);
+    // Spreads the viewport's spare width over the columns (fillWidth).
+    void fillViewport();
 
     Grid grid_;
     GridModel* model_;
     bool rowSelect_ = false;
     int lastColumn_ = 0;
+    bool fillWidth_ = false;
+    bool filling_ = false;
+    std::vector<int> baseWidths_; // the widths the user or the window gave
 };

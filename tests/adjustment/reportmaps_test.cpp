@@ -16,7 +16,7 @@ struct Applied {
     std::vector<int> progress;
 };
 
-Applied Apply(AdjustmentKindId kind, const Grid& grid, const ReportResults& results,
+Applied Apply(AdjustmentKindId kind, const Grid& grid, const TraverseResults& results,
               const std::map<std::string, std::string>& labels = {}) {
     const ReportMap& map = ReportMapFor(kind);
     const char* windowClass = map.kind->className;
@@ -83,7 +83,7 @@ TEST(ReportMaps, ConnectingTraverseWorkedExample) {
     const std::vector<long double> incY = {0, 150.0000L, -0.0019393L};
     const std::vector<long double> corrX = {0, 0.00825L, 0.0066L};
     const std::vector<long double> corrY = {0, 0.0121889L, 0.0097511L};
-    ReportResults results;
+    TraverseResults results;
     results.Azimuths = az;
     results.IncX = incX;
     results.IncY = incY;
@@ -155,7 +155,7 @@ TEST(ReportMaps, ConnectingTraverseWorkedExample) {
 
 TEST(ReportMaps, BeforeAnyComputationEveryValueIsZero) {
     const Grid four = MakeGrid({{"A"}, {"B"}, {"C"}, {"D"}}, 5);
-    const ReportResults none;
+    const TraverseResults none;
     const Applied a = Apply(AdjustmentKindId::BJFH, four, none,
                             {{"LabFB", "FB="},
                              {"LabVB", "VB="},
@@ -187,7 +187,7 @@ TEST(ReportMaps, BeforeAnyComputationEveryValueIsZero) {
 TEST(ReportMaps, AzimuthsAreRoundedAsDmsNumbersWithoutCarry) {
     const Grid grid = MakeGrid({{"A"}, {"B"}}, 5);
     const std::vector<long double> az = {Rad(45, 30, 59.6L), Rad(359, 59, 59.96L)};
-    ReportResults results;
+    TraverseResults results;
     results.Azimuths = az;
     EXPECT_EQ(Apply(AdjustmentKindId::ZDX, grid, results).cells.at({4, 3}), "45.3060");
     EXPECT_EQ(FormatReportValue(ReportFormat::Azimuth5, az[1]), "359.59600");
@@ -199,7 +199,7 @@ TEST(ReportMaps, AzimuthsAreRoundedAsDmsNumbersWithoutCarry) {
 TEST(ReportMaps, TheOtherTraverses) {
     const std::vector<long double> az = {Rad(10), Rad(20), Rad(30), Rad(40), Rad(50)};
     const std::vector<long double> v = {0.1L, 1.1L, 2.1L, 3.1L, 4.1L};
-    ReportResults r;
+    TraverseResults r;
     r.Azimuths = az;
     r.Lengths = r.IncX = r.IncY = r.IncH = v;
     r.CorrX = r.CorrY = r.CorrH = v;
@@ -258,7 +258,7 @@ TEST(ReportMaps, LevellingLine) {
                                 {"BM2", "", "", "", "101.000"}},
                                5);
     const std::vector<long double> incH = {0, 0.591L, 0.409L};
-    ReportResults r;
+    TraverseResults r;
     r.IncH = incH;
     const Applied a =
         Apply(AdjustmentKindId::GCFH, grid, r, {{"LabFh", "Fh=12mm"}, {"LabL", "线路总长[L]=4"}});
@@ -273,7 +273,7 @@ TEST(ReportMaps, LevellingLine) {
     EXPECT_EQ(a.summary, "Fh=12mm          线路总长[L]=4");
     EXPECT_EQ(a.progress, (std::vector<int>{53, 53, 53, 74, 78}));
 
-    const Applied one = Apply(AdjustmentKindId::GCFH, MakeGrid({{"BM"}}, 5), ReportResults{},
+    const Applied one = Apply(AdjustmentKindId::GCFH, MakeGrid({{"BM"}}, 5), TraverseResults{},
                               {{"LabFh", "Fh="}, {"LabL", "线路总长[L]="}});
     EXPECT_EQ(one.cells.size(), 2u);
     EXPECT_EQ(one.summary, "Fh=          线路总长[L]=");

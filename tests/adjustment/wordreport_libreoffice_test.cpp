@@ -36,7 +36,7 @@ TEST(WordReportInLibreOffice, EveryKindShowsItsCellsInTableOrder) {
         v.push_back(i + 0.25L);
         corrections.push_back((i + 0.5L) / 1000);
     }
-    ReportResults results;
+    TraverseResults results;
     results.Azimuths = az;
     results.Lengths = results.IncX = results.IncY = results.IncH = v;
     results.CorrX = results.CorrY = results.CorrH = corrections;

@@ -31,7 +31,7 @@ struct Built {
     WordDocument doc;
 };
 
-Built Build(const ReportMap& map, const Grid& grid, const ReportResults& results,
+Built Build(const ReportMap& map, const Grid& grid, const TraverseResults& results,
             const std::string& target) {
     std::vector<int> progress;
     BuildWordReport(
@@ -54,7 +54,7 @@ TEST(WordReport, EveryKindGrowsItsTemplateTable) {
         const int points = std::max(map.kind->report.minimumPoints, 3);
         const int columns = map.pointCells.back().gridColumn + 1;
         const Grid grid = Points(points, columns);
-        const Built b = Build(map, grid, ReportResults{}, dir.path("r.docx"));
+        const Built b = Build(map, grid, TraverseResults{}, dir.path("r.docx"));
         const ReportTableShape shape = ReportShape(*map.kind);
         const int r0 = shape.prototypeRow;
         ASSERT_EQ(b.layout.size(), static_cast<std::size_t>(r0 + 2 * points))
@@ -110,7 +110,7 @@ TEST(WordReport, ConnectingTraverseOfFourPoints) {
     TempDir dir;
     const ReportMap& map = ReportMapFor(AdjustmentKindId::BJFH);
     const std::vector<long double> az = {0, kPi / 2, kPi, 3 * kPi / 2};
-    ReportResults r;
+    TraverseResults r;
     r.Azimuths = az;
     const Built b = Build(map, Points(4, 5), r, dir.path("r.docx"));
     // Data rows 3 to 10, the summary in row 11.
@@ -146,7 +146,7 @@ TEST(WordReport, ProgressPositionsInOrder) {
     for (const Case& c : cases) {
         const ReportMap& map = ReportMapFor(c.kind);
         const Built b = Build(map, Points(c.points, map.pointCells.back().gridColumn + 1),
-                              ReportResults{}, dir.path("r.docx"));
+                              TraverseResults{}, dir.path("r.docx"));
         EXPECT_EQ(b.progress, c.positions) << map.kind->className;
     }
 }
@@ -156,7 +156,7 @@ TEST(WordReport, RefusedOrFailedReportsWriteNothing) {
     const std::string target = dir.path("old.docx");
     WriteBytes(target, "the user's earlier report");
     const ReportMap& bjfh = ReportMapFor(AdjustmentKindId::BJFH);
-    const ReportResults none;
+    const TraverseResults none;
     auto source = [&](const Grid& g) {
         return ReportSource{g, none, [](std::string_view) { return std::string(); }};
     };

@@ -32,17 +32,17 @@ constexpr ReportTableShape kShape{
 
 TEST(ReportTable, OnePointTakesTwoRowsWithoutLegCells) {
     WordDocument doc = MakeWordDocument(Table());
-    ReportTable table(doc.firstTable(), kShape);
+    ReportTable table(doc, doc.firstTable(), kShape);
     table.build(1);
     EXPECT_EQ(table.summaryRow(), 4);
     EXPECT_EQ(
-        TableLayout(doc.firstTable()),
+        TableLayout(Reread(doc).firstTable()),
         (std::vector<std::string>{".h1 .h2 .h3 .h4", "^ . . ^", "| . . |", ".辅助计算 .old"}));
 }
 
 TEST(ReportTable, PointsSpanTwoRowsAndLegsStandBetweenThem) {
     WordDocument doc = MakeWordDocument(Table());
-    ReportTable table(doc.firstTable(), kShape);
+    ReportTable table(doc, doc.firstTable(), kShape);
     std::vector<ReportTable::Step> steps;
     table.build(3, [&](ReportTable::Step s) { steps.push_back(s); });
     using S = ReportTable::Step;
@@ -57,18 +57,19 @@ TEST(ReportTable, PointsSpanTwoRowsAndLegsStandBetweenThem) {
         table.setText(table.lowerRow(k), 3, "leg" + std::to_string(k));
     table.setText(table.lowerRow(3), 2, "end");
     table.setSummary("FB=    VB=");
-    EXPECT_EQ(TableLayout(doc.firstTable()), (std::vector<std::string>{
-                                                 ".h1 .h2 .h3 .h4",
-                                                 "^P1 .half . ^X1",
-                                                 "| ^ ^leg1 |",
-                                                 "^P2 | | ^X2",
-                                                 "| ^ ^leg2 |",
-                                                 "^P3 | | ^X3",
-                                                 "| .end . |",
-                                                 ".辅助计算 .FB=    VB=",
-                                             }));
+    EXPECT_EQ(TableLayout(Reread(doc).firstTable()), (std::vector<std::string>{
+                                                         ".h1 .h2 .h3 .h4",
+                                                         "^P1 .half . ^X1",
+                                                         "| ^ ^leg1 |",
+                                                         "^P2 | | ^X2",
+                                                         "| ^ ^leg2 |",
+                                                         "^P3 | | ^X3",
+                                                         "| .end . |",
+                                                         ".辅助计算 .FB=    VB=",
+                                                     }));
 
-    const std::vector<pugi::xml_node> rows = ChildElements(doc.firstTable(), "w:tr");
+    const WordDocument saved = Reread(doc);
+    const std::vector<pugi::xml_node> rows = ChildElements(saved.firstTable(), "w:tr");
     ASSERT_EQ(rows.size(), 8u);
     for (std::size_t r = 1; r <= 6; ++r) {
         const pugi::xml_node height = rows[r].child("w:trPr").child("w:trHeight");
@@ -101,7 +102,7 @@ TEST(ReportTable, PointsSpanTwoRowsAndLegsStandBetweenThem) {
 
 TEST(ReportTable, AddressesOnlyTheCellsOfTheLayout) {
     WordDocument doc = MakeWordDocument(Table());
-    ReportTable table(doc.firstTable(), kShape);
+    ReportTable table(doc, doc.firstTable(), kShape);
     table.build(2);
     const std::pair<int, int> missing[] = {
         {table.lowerRow(1), 1},  // the point cell is addressed at its upper row
@@ -114,6 +115,50 @@ TEST(ReportTable, AddressesOnlyTheCellsOfTheLayout) {
     for (const auto& [row, column] : missing)
         EXPECT_THROW(table.setText(row, column, "x"), OfficeFormatError) << row << "," << column;
     EXPECT_THROW(table.build(2), OfficeFormatError);
+}
+
+TEST(ReportTable, ReplaceAllReachesTheTextsOfTheDataRows) {
+    WordDocument doc = MakeWordDocument(Table());
+    ReportTable table(doc, doc.firstTable(), kShape);
+    table.build(2);
+    table.setText(table.upperRow(1), 1, "[日期]");
+    table.setText(table.upperRow(1), 4, "a[RQ]b\t[rq]");
+    table.setText(table.lowerRow(1), 3, "[r\tq]"); // a tab is not text: no match
+    table.setText(table.upperRow(2), 1, "[Rq]&");
+    table.setText(table.upperRow(2), 4, "[rq]");
+    WordReplaceAll(doc, "[rq]", "<2024>\t[rq]");
+    WordReplaceAll(doc, "[日期]", "");
+    EXPECT_EQ(TableLayout(Reread(doc).firstTable()),
+              (std::vector<std::string>{".h1 .h2 .h3 .h4", "^ . . ^a<2024>\t[rq]b\t<2024>\t[rq]",
+                                        "| ^ ^[r\tq] |", "^<2024>\t[rq]& | | ^<2024>\t[rq]",
+                                        "| . . |", ".辅助计算 .old"}));
+    // The replacement took the prototype run's formatting, its tab a <w:tab/>.
+    const WordDocument saved = Reread(doc);
+    const pugi::xml_node run =
+        ChildElements(ChildElements(saved.firstTable(), "w:tr")[3], "w:tc")[0].child("w:p").child(
+            "w:r");
+    EXPECT_EQ(std::string(run.child("w:rPr").child("w:sz").attribute("w:val").value()), "15");
+    EXPECT_TRUE(run.child("w:tab"));
+    // A cell whose whole text was removed keeps an empty run, as in the tree.
+    EXPECT_TRUE(
+        ChildElements(ChildElements(saved.firstTable(), "w:tr")[1], "w:tc")[0].child("w:p").child(
+            "w:r"));
+}
+
+TEST(ReportTable, TemplateTextThatLooksLikeTheRowsPlaceStaysText) {
+    // CDATA is written back as it was read, so the rows' place must not be
+    // found there.
+    std::string table = Table();
+    const std::string h1 = "<w:t>h1</w:t>";
+    table.replace(table.find(h1), h1.size(),
+                  "<w:t><![CDATA[<karbonel-held-1/><karbonel-held-2/>]]></w:t>");
+    WordDocument doc = MakeWordDocument(table);
+    ReportTable report(doc, doc.firstTable(), kShape);
+    report.build(1);
+    report.setText(report.upperRow(1), 1, "P1");
+    EXPECT_EQ(TableLayout(Reread(doc).firstTable()),
+              (std::vector<std::string>{".<karbonel-held-1/><karbonel-held-2/> .h2 .h3 .h4",
+                                        "^P1 . . ^", "| . . |", ".辅助计算 .old"}));
 }
 
 TEST(ReportTable, RefusesATableOfAnotherShape) {
@@ -137,7 +182,7 @@ TEST(ReportTable, RefusesATableOfAnotherShape) {
     for (const Case& c : cases) {
         WordDocument doc = MakeWordDocument(c.table);
         try {
-            ReportTable table(doc.firstTable(), kShape);
+            ReportTable table(doc, doc.firstTable(), kShape);
             ADD_FAILURE() << c.what;
         } catch (const OfficeFormatError& e) {
             EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();

@@ -13,6 +13,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <vector>
+
 class WindowTest : public ::testing::Test {
 protected:
     WindowTest();
@@ -74,6 +76,16 @@ inline void SetGridRow(StringGrid* grid, int row, const QStringList& cells) {
     if (grid->rowCount() <= row) grid->setRowCount(row + 1);
     for (int c = 0; c < cells.size(); ++c)
         grid->setCell(c, row, cells[c]);
+}
+
+// Types the rows into grid rows 1 .. n (row 0 holds the headings); the grid
+// keeps exactly these rows.
+inline void TypeGridRows(StringGrid* grid, const std::vector<std::vector<const char*>>& rows) {
+    grid->setRowCount(static_cast<int>(rows.size()) + 1);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            grid->setCell(static_cast<int>(c), static_cast<int>(r) + 1,
+                          QString::fromUtf8(rows[r][c]));
 }
 
 // "ToolButtonN=caption" of the bar's buttons in their order.

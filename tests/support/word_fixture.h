@@ -42,6 +42,11 @@ inline WordDocument MakeWordDocument(const std::string& bodyXml) {
     return WordDocument::fromBytes(MakeWordPackage(bodyXml).toBytes(), "test.dotx");
 }
 
+// The document as it would be saved, read back.
+inline WordDocument Reread(WordDocument& doc) {
+    return WordDocument::fromBytes(doc.toBytes(), "reread.docx");
+}
+
 inline std::vector<pugi::xml_node> ChildElements(pugi::xml_node parent, const char* name) {
     std::vector<pugi::xml_node> nodes;
     for (pugi::xml_node n : parent.children(name))

@@ -2,6 +2,7 @@
 
 #include "adjustment/adjustmentgrid.h"
 #include "adjustment/resultlabels.h"
+#include "adjustment/wordreport.h"
 #include "grid/rowcommands.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -11,6 +12,7 @@
 #include "ui/gridpanel.h"
 #include "ui/stringgrid.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFrame>
 #include <QGroupBox>
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSize>
 #include <QToolBar>
 #include <QToolButton>
@@ -41,11 +44,6 @@ constexpr QSize kProgressBar{498, 15};
 constexpr QSize kButton{57, 21};
 constexpr int kToolBarHeight = 27;
 
-// The widest texts the columns show whole: a 3-decimal coordinate whose
-// easting carries its zone number, and a height.
-constexpr const char* kWidestCoordinate = "38512345.678";
-constexpr const char* kWidestHeight = "-1234.567";
-
 // The result labels, with a long result of each (what the computations write).
 struct LabelSample {
     const char* name;
@@ -60,36 +58,13 @@ constexpr LabelSample kLabelSamples[] = {
 StringGridSpec GridSpec(const AdjustmentKind& kind) {
     StringGridSpec spec{.name = QStringLiteral("StringGrid1"), .rowCount = kind.initialRows};
     for (const AdjustmentColumn& column : kind.columns->columns)
-        spec.columns.push_back({QString::fromUtf8(column.heading), column.width});
+        spec.columns.push_back({QString::fromUtf8(column.heading), column.width, column.sample});
     return spec;
 }
 
 int GridHeight(const AdjustmentKind& kind) {
     if (kind.labelLines == 0) return kGridHeight + kStripHeight;
     return kind.labelLines == 2 ? kGridHeight - kTwoLineGridCut : kGridHeight;
-}
-
-// Columns that hold coordinates and heights, with the text each must show.
-struct ColumnSample {
-    int column;
-    const char* text;
-};
-std::vector<ColumnSample> WidestTexts(AdjustmentGridKind kind) {
-    switch (kind) {
-    case AdjustmentGridKind::AngleTraverse:
-        return {{AngleTraverseColumn::X, kWidestCoordinate},
-                {AngleTraverseColumn::Y, kWidestCoordinate}};
-    case AdjustmentGridKind::CoordinateTraverse:
-        return {{CoordinateTraverseColumn::RecordedX, kWidestCoordinate},
-                {CoordinateTraverseColumn::RecordedY, kWidestCoordinate},
-                {CoordinateTraverseColumn::RecordedH, kWidestHeight},
-                {CoordinateTraverseColumn::X, kWidestCoordinate},
-                {CoordinateTraverseColumn::Y, kWidestCoordinate},
-                {CoordinateTraverseColumn::H, kWidestHeight}};
-    case AdjustmentGridKind::LevelLine:
-        return {{LevelLineColumn::Height, kWidestHeight}};
-    }
-    return {};
 }
 
 } // namespace
@@ -248,20 +223,15 @@ void AdjustmentForm::connectHandlers() {
     GuardedConnect(ToolButton5, &QToolButton::clicked, this, &AdjustmentForm::ToolButton5Click);
     GuardedConnect(ToolButton7, &QToolButton::clicked, this, &AdjustmentForm::ToolButton7Click);
     GuardedConnect(ToolButton6, &QToolButton::clicked, this, &AdjustmentForm::ToolButton6Click);
-    // "Word报表": no command yet.
-    ToolButton8->setEnabled(false);
+    GuardedConnect(ToolButton8, &QToolButton::clicked, this, &AdjustmentForm::ToolButton8Click);
 }
 
 void AdjustmentForm::FormCreate() {
     const std::vector<AdjustmentColumn>& columns = kind_.columns->columns;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
+    for (std::size_t c = 0; c < columns.size(); ++c)
         StringGrid1->setCell(static_cast<int>(c), 0, QString::fromUtf8(columns[c].heading));
-        StringGrid1->setColumnWidth(static_cast<int>(c), columns[c].width);
-    }
-    // The designer's widths suit its smaller font.
+    // The designer's widths suit its smaller font (the grid fits the samples).
     StringGrid1->widenColumnsToHeadings();
-    for (const ColumnSample& sample : WidestTexts(kind_.columns->kind))
-        StringGrid1->fitColumnToText(sample.column, QString::fromUtf8(sample.text));
     EditRQ->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
 }
 
@@ -319,6 +289,33 @@ void AdjustmentForm::ToolButton7Click() {
     const QString name = ChooseSaveFile(this, kSaveDataFile);
     if (name.isEmpty()) return;
     WriteAdjustmentDataFile(LocalPath(name), kind_, projectTexts(), StringGrid1->grid());
+}
+
+void AdjustmentForm::ToolButton8Click() {
+    const ReportMap& map = ReportMapFor(kind_.id);
+    // Refused before anything is asked when the table would lack cells of the map.
+    CheckReportPoints(map, StringGrid1->rowCount() - 1);
+    const QString name = ChooseSaveFile(this, kSaveWordReport);
+    if (name.isEmpty()) return;
+
+    Panel2->show();
+    Panel2->raise();
+    repaint(); // the window under the closed dialog, with the panel, before the work starts
+    const auto hide = qScopeGuard([this] { Panel2->hide(); }); // also when the report fails
+    const QString templatePath = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                                 QString::fromUtf8(kind_.report.templateName);
+    const ReportSource source{StringGrid1->grid(), results_, [this](std::string_view labelName) {
+                                  const QLabel* l = label(std::string(labelName).c_str());
+                                  return l ? l->text().toStdString() : std::string();
+                              }};
+    BuildWordReport(map, LocalPath(templatePath), source, projectTexts(), LocalPath(name),
+                    [this](int position) {
+                        // A position set again leaves the bar as it stands: no
+                        // painting for each of thousands of rows.
+                        if (position == ProgressBar1->value()) return;
+                        ProgressBar1->setValue(position);
+                        ProgressBar1->repaint();
+                    });
 }
 
 TFormBJFH::TFormBJFH(QWidget* owner) : AdjustmentForm(kConnectingTraverse, owner) {}

@@ -19,8 +19,9 @@
 // and "数据另存" are adjustment/datafiles.h; "计算" is the kind's computation
 // (adjustment/adjustmentgrid.h), which writes the labels, the result cells
 // and this window's TraverseResults only when the whole computation has
-// succeeded. "Word报表" stands disabled until its command is connected in
-// connectHandlers().
+// succeeded. "Word报表" is adjustment/wordreport.h on the grid, the labels,
+// the project fields and this window's TraverseResults, from the kind's
+// template beside the program; Panel2 shows its progress while it runs.
 #include "adjustment/adjustmentkinds.h"
 #include "adjustment/datafiles.h"
 #include "adjustment/traverseresults.h"
@@ -99,6 +100,7 @@ public slots:
     void ToolButton5Click(); // " 清空 "
     void ToolButton6Click(); // "计算"
     void ToolButton7Click(); // "数据另存"
+    void ToolButton8Click(); // "Word报表"
 
 protected:
     AdjustmentForm(const AdjustmentKind& kind, QWidget* owner);

@@ -10,6 +10,7 @@
 #include "ui/gridpanel.h"
 #include "ui/parameterbox.h"
 #include "ui/stringgrid.h"
+#include "ui/textwidth.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -115,11 +116,30 @@ constexpr int kParameterBoxWidth = 139; // or what its values need
 constexpr int kSplitterWidth = 3;
 constexpr int kPointColumnWidth = 92;
 
-StringGridSpec GridSpec(const char* name, const std::array<const char*, 4>& headings) {
+// The widest typical coordinate of a side (a plane side's easting carries its zone).
+const char* CoordinateSample(CoordinateSide side) {
+    return side == CoordinateSide::Plane ? TypicalText::kZoneEasting : TypicalText::kDms;
+}
+
+StringGridSpec GridSpec(const char* name, const std::array<const char*, 4>& headings,
+                        CoordinateSide side) {
+    const char* samples[] = {TypicalText::kName, CoordinateSample(side), CoordinateSample(side),
+                             TypicalText::kHeight};
     StringGridSpec spec{.name = QString::fromUtf8(name)};
-    for (const char* heading : headings)
-        spec.columns.push_back({QString::fromUtf8(heading), kPointColumnWidth});
+    for (std::size_t c = 0; c < headings.size(); ++c)
+        spec.columns.push_back({QString::fromUtf8(headings[c]), kPointColumnWidth, samples[c]});
     return spec;
+}
+
+// The common-point grid: name, old point, new point, residuals (arc seconds on
+// a geodetic new side, metres otherwise; the height's in metres).
+std::array<const char*, 10> CommonPointSamples(const BetweenEllipsoidKind& kind) {
+    const char* oldC = CoordinateSample(kind.oldSide);
+    const char* newC = CoordinateSample(kind.newSide);
+    const char* residual = kind.newSide == CoordinateSide::Plane ? TypicalText::kResidual
+                                                                 : TypicalText::kResidualSeconds;
+    return {TypicalText::kName,   oldC,     oldC,     TypicalText::kHeight,  newC, newC,
+            TypicalText::kHeight, residual, residual, TypicalText::kResidual};
 }
 
 // A setting of a side group: its field, designer name, label and initial text.
@@ -184,19 +204,9 @@ BetweenEllipsoidForm::BetweenEllipsoidForm(const BetweenEllipsoidWindow& spec, Q
     resize(kWindowWidth, kWindowHeight);
     CenterOnScreen(this);
 
-    // Designer widths were made for a narrower font: no heading, and no
-    // coordinate of the point grids as the window writes it, is clipped.
+    // Designer widths were made for a narrower font: no heading is clipped.
     for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3})
         grid->widenColumnsToHeadings();
-    const std::pair<StringGrid*, CoordinateSide> points[] = {{StringGrid1, spec.kind->oldSide},
-                                                             {StringGrid2, spec.kind->newSide}};
-    for (const auto& [grid, side] : points) {
-        const QString sample = side == CoordinateSide::Plane ? QStringLiteral("00000000.0000")
-                                                             : QStringLiteral("000.0000000000");
-        grid->fitColumnToText(1, sample);
-        grid->fitColumnToText(2, sample);
-        grid->fitColumnToText(3, QStringLiteral("0000.0000"));
-    }
     KeepLeftBoxHalfWidth(this, GroupBox1);
     KeepLeftBoxHalfWidth(this, GroupBox2);
 }
@@ -295,9 +305,10 @@ QWidget* BetweenEllipsoidForm::buildCommonPointBand() {
     Splitter3 = NewSplitter(nullptr, "Splitter3", Qt::Horizontal, kSplitterWidth);
 
     StringGridSpec common{.name = QStringLiteral("StringGrid3"), .rowCount = 4};
+    const std::array<const char*, 10> samples = CommonPointSamples(*spec_.kind);
     for (std::size_t c = 0; c < spec_.commonHeadings.size(); ++c)
         common.columns.push_back(
-            {QString::fromUtf8(spec_.commonHeadings[c]), spec_.commonWidths[c]});
+            {QString::fromUtf8(spec_.commonHeadings[c]), spec_.commonWidths[c], samples[c]});
     GroupBox5 = new PointGridPanel(QStringLiteral("公共点坐标"), common,
                                    {.rows = kBetweenEllipsoidCommonPointRows,
                                     .reader = kCommonPointReader,
@@ -343,13 +354,15 @@ QWidget* BetweenEllipsoidForm::buildCommonPointBand() {
 QWidget* BetweenEllipsoidForm::buildPointBand() {
     Splitter4 = NewSplitter(nullptr, "Splitter4", Qt::Horizontal, kSplitterWidth);
     GroupBox2 = new PointGridPanel(
-        QString::fromUtf8(spec_.inputTitle), GridSpec("StringGrid1", spec_.inputHeadings),
+        QString::fromUtf8(spec_.inputTitle),
+        GridSpec("StringGrid1", spec_.inputHeadings, spec_.kind->oldSide),
         {.rows = kBetweenEllipsoidPointRows, .reader = kBetweenEllipsoidPointReader});
     GroupBox2->adopt("GroupBox2", {StringGrid1, ToolBar1, ToolButton1, ToolButton2, ToolButton3,
                                    ToolButton4, ToolButton5});
 
-    GroupBox3 = new OutputGridPanel(QString::fromUtf8(spec_.outputTitle),
-                                    GridSpec("StringGrid2", spec_.outputHeadings), *spec_.writer);
+    GroupBox3 = new OutputGridPanel(
+        QString::fromUtf8(spec_.outputTitle),
+        GridSpec("StringGrid2", spec_.outputHeadings, spec_.kind->newSide), *spec_.writer);
     GroupBox3->adopt("GroupBox3", {StringGrid2, ToolBar2, ToolButton6, ToolButton7});
     GroupBox3->setHandler(ToolButton6, [this] { ToolButton6Click(); });
     GroupBox2->setOtherGrid(StringGrid2);

@@ -8,6 +8,7 @@
 #include "ui/ellipsoidselector.h"
 #include "ui/errorwrapper.h"
 #include "ui/gridpanel.h"
+#include "ui/textwidth.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -62,12 +63,11 @@ constexpr std::array<Field, 11> kFields{{
 
 constexpr EllipsoidDefaults kCompensationSurfaceEllipsoids{0}; // a1, b1: Krassovsky
 
-// Frame and text margins of a line edit.
-constexpr int kEditPadding = 12;
-
 StringGridSpec PointGridSpec(const char* name) {
     return {.name = QString::fromUtf8(name),
-            .columns = {{"点号", 100}, {"纵坐标x(m)", 125}, {"横坐标y(m)", 125}}};
+            .columns = {{"点号", 100, TypicalText::kName},
+                        {"纵坐标x(m)", 125, TypicalText::kCoordinate},
+                        {"横坐标y(m)", 125, TypicalText::kZoneEasting}}};
 }
 
 long double Number(const QLineEdit* edit) {
@@ -125,8 +125,7 @@ void TFormGCDC::buildParameterBoxes() {
         QGridLayout* grid = grids[static_cast<std::size_t>(field.box)];
         QLineEdit* edit = NewEdit(box, field.name, field.text);
         if (field.tip) edit->setToolTip(QString::fromUtf8(field.tip));
-        edit->setMinimumWidth(
-            edit->fontMetrics().horizontalAdvance(QString::fromUtf8(field.widest)) + kEditPadding);
+        FitEditToText(edit, QString::fromUtf8(field.widest));
         const int line = grid->rowCount();
         grid->addWidget(NewLabel(box, {}, field.label), line, 0);
         grid->addWidget(edit, line, 1);

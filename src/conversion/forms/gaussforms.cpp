@@ -6,6 +6,7 @@
 #include "ui/errorwrapper.h"
 #include "ui/featurewindow.h"
 #include "ui/gridpanel.h"
+#include "ui/textwidth.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSize>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,9 +27,9 @@ constexpr int kClientWidth = 585;
 constexpr EllipsoidDefaults kGaussEllipsoids{0}; // Krassovsky in all three windows
 
 constexpr GaussGridCaptions kGeodeticGrid{
-    "地理坐标(B,L)", {"点号", "纬度B(dms)", "经度L(dms)"}, "-116.1530000007"};
+    "地理坐标(B,L)", {"点号", "纬度B(dms)", "经度L(dms)"}, TypicalText::kDms};
 constexpr GaussGridCaptions kPlaneGrid{
-    "平面坐标(x,y)", {"点号", "纵坐标x(m)", "横坐标y(m)"}, "-39431086.256"};
+    "平面坐标(x,y)", {"点号", "纵坐标x(m)", "横坐标y(m)"}, TypicalText::kZoneEasting};
 constexpr GaussGridCaptions kSourceZoneGrid{"原投影带坐标(x,y)", kPlaneGrid.headings,
                                             kPlaneGrid.widest};
 constexpr GaussGridCaptions kTargetZoneGrid{"新投影带坐标(x,y)", kPlaneGrid.headings,
@@ -47,19 +47,9 @@ QHBoxLayout* FieldRow(std::initializer_list<QWidget*> widgets) {
 
 StringGridSpec GridSpec(const char* name, const GaussGridCaptions& captions) {
     return {.name = QString::fromUtf8(name),
-            .columns = {{QString::fromUtf8(captions.headings[0]), 40},
-                        {QString::fromUtf8(captions.headings[1]), 100},
-                        {QString::fromUtf8(captions.headings[2]), 100}}};
-}
-
-// The designer's 100 pixels suit its smaller font; a coordinate column gets at
-// least the room its widest text needs.
-void FitCoordinateColumns(StringGrid* grid, const char* widest) {
-    const int margins =
-        2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
-    const int needed = grid->fontMetrics().horizontalAdvance(QString::fromUtf8(widest)) + margins;
-    for (int column = 1; column <= 2; ++column)
-        grid->setColumnWidth(column, std::max(grid->columnWidth(column), needed));
+            .columns = {{QString::fromUtf8(captions.headings[0]), 40, TypicalText::kName},
+                        {QString::fromUtf8(captions.headings[1]), 100, captions.widest},
+                        {QString::fromUtf8(captions.headings[2]), 100, captions.widest}}};
 }
 
 std::string Text(const QLineEdit* edit) {
@@ -125,7 +115,6 @@ const GaussFormKind kZoneChangeForm{.name = "TFormZBHD",
 
 GaussForm::GaussForm(const GaussFormKind& kind, QWidget* owner) : QWidget(owner), kind_(kind) {
     Named(this, kind.name);
-    SetUpFixedWindow(this, QString::fromUtf8(kind.caption), {kClientWidth, kind.clientHeight});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
@@ -176,12 +165,13 @@ GaussForm::GaussForm(const GaussFormKind& kind, QWidget* owner) : QWidget(owner)
                                     GridSpec("StringGrid2", kind.output), kGaussPointWriter, this);
     GroupBox3->adopt("GroupBox3", {StringGrid2, ToolBar2, ToolButton6, ToolButton7});
     GroupBox3->setHandler(ToolButton6, [this] { ToolButton6Click(); });
-    FitCoordinateColumns(StringGrid1, kind.input.widest);
-    FitCoordinateColumns(StringGrid2, kind.output.widest);
     auto* grids = new QHBoxLayout;
     grids->addWidget(GroupBox2, 1);
     grids->addWidget(GroupBox3, 1);
     layout->addLayout(grids, 1);
+    // Wider than the designer's client where the grids' columns need it.
+    SetUpFixedWindow(this, QString::fromUtf8(kind.caption),
+                     {std::max(kClientWidth, layout->sizeHint().width()), kind.clientHeight});
 }
 
 void GaussForm::ToolButton6Click() {

@@ -29,7 +29,7 @@ class QToolButton;
 class StringGrid;
 
 // A grid's group box title, its three column headings and the widest text its
-// coordinate columns hold (they are widened to show it whole).
+// coordinate columns typically hold (grid/typicaltext.h; shown whole).
 struct GaussGridCaptions {
     const char* title;
     std::array<const char*, 3> headings;

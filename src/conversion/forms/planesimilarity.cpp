@@ -8,6 +8,7 @@
 #include "ui/filedialogs.h"
 #include "ui/gridpanel.h"
 #include "ui/parameterbox.h"
+#include "ui/textwidth.h"
 
 #include <QSplitter>
 #include <QToolBar>
@@ -19,24 +20,29 @@
 namespace {
 
 StringGridSpec CommonPointSpec() {
+    using namespace TypicalText;
     return {.name = "StringGrid1",
-            .columns = {{"点号", 40},
-                        {"老坐标x(m)", 79},
-                        {"老坐标y(m)", 79},
-                        {"老坐标H(m)", 60},
-                        {"新坐标x(m)", 79},
-                        {"新坐标y(m)", 79},
-                        {"新坐标H(m)", 60},
-                        {"残差x(m)", 48},
-                        {"残差y(m)", 48},
-                        {"残差H(m)", 48}},
+            .columns = {{"点号", 40, kName},
+                        {"老坐标x(m)", 79, kCoordinate},
+                        {"老坐标y(m)", 79, kCoordinate},
+                        {"老坐标H(m)", 60, kHeight},
+                        {"新坐标x(m)", 79, kCoordinate},
+                        {"新坐标y(m)", 79, kCoordinate},
+                        {"新坐标H(m)", 60, kHeight},
+                        {"残差x(m)", 48, kResidual},
+                        {"残差y(m)", 48, kResidual},
+                        {"残差H(m)", 48, kResidual}},
             .rowCount = 3};
 }
 
 // StringGrid3 takes the headings of StringGrid2.
 StringGridSpec PointSpec(const char* name) {
+    using namespace TypicalText;
     return {.name = name,
-            .columns = {{"点号", 92}, {"纵坐标x(m)", 92}, {"横坐标y(m)", 92}, {"高程H(m)", 92}}};
+            .columns = {{"点号", 92, kName},
+                        {"纵坐标x(m)", 92, kCoordinate},
+                        {"横坐标y(m)", 92, kCoordinate},
+                        {"高程H(m)", 92, kHeight}}};
 }
 
 } // namespace

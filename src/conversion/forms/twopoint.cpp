@@ -1,5 +1,6 @@
 #include "conversion/forms/twopoint.h"
 
+#include "grid/typicaltext.h"
 #include "ui/controls.h"
 #include "ui/errorwrapper.h"
 #include "ui/featurewindow.h"
@@ -26,7 +27,10 @@ namespace {
 // StringGrid2 takes the headings of StringGrid1.
 StringGridSpec PointSpec(const char* name) {
     return {.name = name,
-            .columns = {{"点号", 40}, {"纵坐标X", 85}, {"横坐标Y", 85}, {"高程H", 60}}};
+            .columns = {{"点号", 40, TypicalText::kName},
+                        {"纵坐标X", 85, TypicalText::kCoordinate},
+                        {"横坐标Y", 85, TypicalText::kCoordinate},
+                        {"高程H", 60, TypicalText::kHeight}}};
 }
 
 // Runs a window's handler, guarded, when the watched widget is double-clicked.
@@ -63,17 +67,16 @@ TFormPMZH::TFormPMZH(QWidget* owner) : QWidget(owner, Qt::Window) {
     auto* table = new QGridLayout;
     table->setVerticalSpacing(2);
     table->setHorizontalSpacing(4);
-    const auto edit = [commonPoints](const char* name) { return NewEdit(commonPoints, name); };
-    EditUo = edit("EditUo");
-    EditVo = edit("EditVo");
-    EditXo = edit("EditXo");
-    EditYo = edit("EditYo");
-    EditUt = edit("EditUt");
-    EditVt = edit("EditVt");
-    EditXt = edit("EditXt");
-    EditYt = edit("EditYt");
-    EditZo = edit("EditZo");
-    EditHo = edit("EditHo");
+    EditUo = NewValueEdit(commonPoints, "EditUo", TypicalText::kCoordinate);
+    EditVo = NewValueEdit(commonPoints, "EditVo", TypicalText::kCoordinate);
+    EditXo = NewValueEdit(commonPoints, "EditXo", TypicalText::kCoordinate);
+    EditYo = NewValueEdit(commonPoints, "EditYo", TypicalText::kCoordinate);
+    EditUt = NewValueEdit(commonPoints, "EditUt", TypicalText::kCoordinate);
+    EditVt = NewValueEdit(commonPoints, "EditVt", TypicalText::kCoordinate);
+    EditXt = NewValueEdit(commonPoints, "EditXt", TypicalText::kCoordinate);
+    EditYt = NewValueEdit(commonPoints, "EditYt", TypicalText::kCoordinate);
+    EditZo = NewValueEdit(commonPoints, "EditZo", TypicalText::kHeight);
+    EditHo = NewValueEdit(commonPoints, "EditHo", TypicalText::kHeight);
     table->addWidget(Caption("公共点数据", commonPoints), 0, 0);
     table->addWidget(Caption("老坐标系", commonPoints), 0, 1, 1, 2);
     table->addWidget(Caption("新坐标系", commonPoints), 0, 3, 1, 2);

@@ -1,5 +1,6 @@
 #include "tools/forms/coordinateproblem.h"
 
+#include "grid/typicaltext.h"
 #include "tools/planesurvey.h"
 #include "ui/controls.h"
 #include "ui/errorwrapper.h"
@@ -14,6 +15,8 @@
 #include <QRadioButton>
 #include <QSize>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,12 +43,12 @@ void SetTypable(QLineEdit* edit, bool typable) {
 
 TFormZBZFS::TFormZBZFS(QWidget* owner) : QWidget(owner, Qt::Window) {
     Named(this, "TFormZBZFS");
-    Edit1 = NewEdit(this, "Edit1");
-    Edit2 = NewEdit(this, "Edit2");
-    Edit3 = NewEdit(this, "Edit3");
-    Edit4 = NewEdit(this, "Edit4");
-    Edit5 = NewEdit(this, "Edit5");
-    Edit6 = NewEdit(this, "Edit6");
+    Edit1 = NewValueEdit(this, "Edit1", TypicalText::kCoordinate);
+    Edit2 = NewValueEdit(this, "Edit2", TypicalText::kZoneEasting);
+    Edit3 = NewValueEdit(this, "Edit3", TypicalText::kCoordinate);
+    Edit4 = NewValueEdit(this, "Edit4", TypicalText::kZoneEasting);
+    Edit5 = NewValueEdit(this, "Edit5", TypicalText::kHeight);
+    Edit6 = NewValueEdit(this, "Edit6", TypicalText::kAngle);
     RadioButton1 = NewRadioButton(this, "RadioButton1", "反算距离和方位角");
     RadioButton2 = NewRadioButton(this, "RadioButton2", "反算坐标");
     Button1 = NewButton(this, "Button1", "计算");
@@ -88,7 +91,9 @@ TFormZBZFS::TFormZBZFS(QWidget* owner) : QWidget(owner, Qt::Window) {
     GuardedConnect(RadioButton2, &QRadioButton::clicked, this, &TFormZBZFS::RadioButton2Click);
     GuardedConnect(Button1, &QPushButton::clicked, this, &TFormZBZFS::Button1Click);
 
-    SetUpFixedWindow(this, QStringLiteral("坐标正反算"), {507, 192});
+    // Wider than the designer's client where the edits need it.
+    SetUpFixedWindow(this, QStringLiteral("坐标正反算"),
+                     {std::max(507, layout->sizeHint().width()), 192});
 }
 
 void TFormZBZFS::setComputed(QLineEdit* first, QLineEdit* second) {

@@ -1,5 +1,6 @@
 #include "tools/forms/polarsurvey.h"
 
+#include "grid/typicaltext.h"
 #include "ui/controls.h"
 #include "ui/errorwrapper.h"
 #include "ui/featurewindow.h"
@@ -31,10 +32,17 @@ QComboBox* ModeList(QWidget* parent, const char* name, const std::array<const ch
 }
 
 StringGridSpec ObservationGrid() {
+    namespace T = TypicalText;
+    // Name, code (short, as its heading), circle reading, distance, vertical,
+    // prism height, X, Y, H.
+    constexpr std::array<const char*, PolarColumn::Count> samples = {
+        T::kName,   nullptr,        T::kAngle,       T::kHeight, T::kHeight,
+        T::kHeight, T::kCoordinate, T::kZoneEasting, T::kHeight};
     StringGridSpec spec{.name = QStringLiteral("StringGrid1")};
     for (int c = 0; c < PolarColumn::Count; ++c)
-        spec.columns.push_back(
-            {QString::fromUtf8(kPolarHeadings[c]), c <= PolarColumn::Code ? 32 : 69});
+        spec.columns.push_back({QString::fromUtf8(kPolarHeadings[c]),
+                                c <= PolarColumn::Code ? 32 : 69,
+                                samples[static_cast<std::size_t>(c)]});
     return spec;
 }
 
@@ -76,15 +84,14 @@ TFormJZBCL::TFormJZBCL(QWidget* owner) : QWidget(owner, Qt::Window) {
     ComboBox1 = ModeList(station, "ComboBox1", kPolarDistanceItems);
     ComboBox2 = ModeList(station, "ComboBox2", kPolarVerticalItems);
     ComboBox3 = ModeList(station, "ComboBox3", kPolarOrientationItems);
-    const auto edit = [station](const char* name) { return NewEdit(station, name, {}, 60); };
-    Edit1 = edit("Edit1");
-    Edit2 = edit("Edit2");
-    Edit3 = edit("Edit3");
-    Edit4 = edit("Edit4");
-    Edit5 = edit("Edit5");
-    Edit6 = edit("Edit6");
-    Edit7 = edit("Edit7");
-    Edit8 = edit("Edit8");
+    Edit1 = NewValueEdit(station, "Edit1", TypicalText::kCoordinate);
+    Edit2 = NewValueEdit(station, "Edit2", TypicalText::kZoneEasting);
+    Edit3 = NewValueEdit(station, "Edit3", TypicalText::kCoordinate);
+    Edit4 = NewValueEdit(station, "Edit4", TypicalText::kZoneEasting);
+    Edit5 = NewValueEdit(station, "Edit5", TypicalText::kHeight);
+    Edit6 = NewValueEdit(station, "Edit6", TypicalText::kAngle);
+    Edit7 = NewValueEdit(station, "Edit7", TypicalText::kHeight);
+    Edit8 = NewValueEdit(station, "Edit8", TypicalText::kAngle);
     Edit8->setText(QStringLiteral("0.0000"));
     const auto label = [station](const char* text, Qt::Alignment align = Qt::AlignRight) {
         QLabel* l = NewLabel(station, {}, text);
@@ -130,13 +137,10 @@ TFormJZBCL::TFormJZBCL(QWidget* owner) : QWidget(owner, Qt::Window) {
                                    {.rows = rows, .toolBar = "ToolBar1"}, this);
     GroupBox1->adopt("GroupBox1", {StringGrid1, ToolBar1, ToolButton1, ToolButton2, ToolButton3,
                                    ToolButton4, ToolButton5});
-    // The designer's 69 pixels suit its smaller font: the observation and
-    // result columns get the room their headings and coordinates need, and a
-    // horizontal scroll bar appears when they no longer fit the window.
+    // The designer's 69 pixels suit its smaller font: the columns get the room
+    // their headings and typical values need, and a horizontal scroll bar
+    // appears when they no longer fit the window.
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    StringGrid1->fitColumnToText(PolarColumn::X, QStringLiteral("3512345.678"));
-    StringGrid1->fitColumnToText(PolarColumn::Y, QStringLiteral("39512345.678"));
-    StringGrid1->fitColumnToText(PolarColumn::H, QStringLiteral("-1234.567"));
     GroupBox1->setHandler(ToolButton3, [this] { ToolButton3Click(); });
     ToolButton6 = GroupBox1->addButton("ToolButton6", "记录另存", [this] { ToolButton6Click(); });
     ToolButton7 = GroupBox1->addButton("ToolButton7", "计算", [this] { ToolButton7Click(); });

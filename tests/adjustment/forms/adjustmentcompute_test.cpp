@@ -21,11 +21,7 @@ namespace {
 using Rows = std::vector<std::vector<const char*>>;
 
 void Type(AdjustmentForm& form, const Rows& rows) {
-    StringGrid* g = form.StringGrid1;
-    g->setRowCount(static_cast<int>(rows.size()) + 1);
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        for (std::size_t c = 0; c < rows[r].size(); ++c)
-            g->setCell(static_cast<int>(c), static_cast<int>(r) + 1, QString::fromUtf8(rows[r][c]));
+    TypeGridRows(form.StringGrid1, rows);
 }
 
 std::string Cell(const AdjustmentForm& form, int col, int row) {

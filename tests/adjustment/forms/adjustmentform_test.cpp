@@ -153,7 +153,7 @@ TEST_F(AdjustmentFormTest, EveryWindowOpensWithItsKindsLayout) {
         EXPECT_EQ(form->ProgressBar1->maximum(), 100);
         EXPECT_EQ(form->ProgressBar1->value(), 1);
 
-        // The toolbar, in its order; 计算 and Word报表 there but disabled.
+        // The toolbar, in its order; 计算 and Word报表 enabled.
         QStringList captions, names;
         for (QToolButton* b :
              form->ToolBar1->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -167,7 +167,7 @@ TEST_F(AdjustmentFormTest, EveryWindowOpensWithItsKindsLayout) {
         EXPECT_EQ(captions, QStringList({" 追加 ", " 插入 ", "文件导入", "数据另存", " 删除 ",
                                          " 清空 ", "计算", "Word报表"}));
         EXPECT_TRUE(form->ToolButton6->isEnabled());
-        EXPECT_FALSE(form->ToolButton8->isEnabled());
+        EXPECT_TRUE(form->ToolButton8->isEnabled());
         for (QToolButton* b : form->ToolBar1->findChildren<QToolButton*>())
             if (b->objectName().startsWith("ToolButton")) {
                 EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();

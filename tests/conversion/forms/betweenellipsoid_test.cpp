@@ -216,15 +216,16 @@ TEST_F(BetweenEllipsoidTest, EveryWindowHasItsCaptionsHeadingsAndDefaults) {
         EXPECT_EQ(GridRow(form->StringGrid1, 0), e.inputHeadings);
         EXPECT_EQ(GridRow(form->StringGrid2, 0), e.outputHeadings);
         EXPECT_EQ(GridRow(form->StringGrid3, 0), e.commonHeadings);
-        // The designer's widths, or wider where the heading needs it in this font.
+        // The designer's widths, or wider where the heading or a typical
+        // value needs it in this font.
         const QHeaderView* heading = form->StringGrid3->horizontalHeader();
         for (int c = 0; c < 10; ++c)
-            EXPECT_EQ(form->StringGrid3->columnWidth(c),
+            EXPECT_GE(form->StringGrid3->columnWidth(c),
                       std::max(e.commonWidths[c], heading->sectionSizeHint(c)))
                 << c;
-        // 92, or as wide as a coordinate the window writes needs in this font.
-        EXPECT_EQ(form->StringGrid1->columnWidth(0), 92);
-        EXPECT_EQ(form->StringGrid2->columnWidth(0), 92);
+        // 92, or as wide as a point name or a coordinate the window writes needs.
+        EXPECT_GE(form->StringGrid1->columnWidth(0), 92);
+        EXPECT_GE(form->StringGrid2->columnWidth(0), 92);
         const QFontMetrics metrics = form->StringGrid2->fontMetrics();
         const QString widest =
             e.outputHeadings[1] == QString("纬度B(dms)") ? "114.0000000000" : "38512345.6789";

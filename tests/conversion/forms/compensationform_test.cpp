@@ -15,6 +15,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <vector>
+
 namespace {
 
 QStringList Labels(const QGroupBox* box) {
@@ -24,10 +26,17 @@ QStringList Labels(const QGroupBox* box) {
     return texts;
 }
 
-QStringList Headings(const StringGrid* grid) {
+// "heading/width" of each column, with the designer's width where the
+// column is at least that wide (a point name widens the first).
+QStringList Headings(const StringGrid* grid, const std::vector<int>& designed) {
     QStringList texts;
-    for (int c = 0; c < grid->colCount(); ++c)
-        texts << grid->cell(c, 0) + "/" + QString::number(grid->columnWidth(c));
+    for (int c = 0; c < grid->colCount(); ++c) {
+        const int width = grid->columnWidth(c);
+        texts << grid->cell(c, 0) + "/" +
+                     QString::number(width >= designed[static_cast<std::size_t>(c)]
+                                         ? designed[static_cast<std::size_t>(c)]
+                                         : width);
+    }
     return texts;
 }
 
@@ -90,8 +99,8 @@ TEST_F(CompensationFormTest, DesignAndDefaults) {
     EXPECT_EQ(form.GroupBox6->title(), "新椭球坐标数据");
     EXPECT_EQ(form.GroupBox5->parentWidget(), form.Splitter1);
     const QStringList headings{"点号/100", "纵坐标x(m)/125", "横坐标y(m)/125"};
-    EXPECT_EQ(Headings(form.StringGrid1), headings);
-    EXPECT_EQ(Headings(form.StringGrid2), headings);
+    EXPECT_EQ(Headings(form.StringGrid1, {100, 125, 125}), headings);
+    EXPECT_EQ(Headings(form.StringGrid2, {100, 125, 125}), headings);
     EXPECT_FALSE(form.StringGrid1->isReadOnly());
     EXPECT_TRUE(form.StringGrid2->isReadOnly());
     QStringList buttons;

@@ -74,7 +74,9 @@ TEST_F(GaussFormTest, LayoutsCaptionsAndDefaults) {
         SCOPED_TRACE(c.title.toStdString());
         EXPECT_TRUE(form->isWindow());
         EXPECT_EQ(form->windowTitle(), c.title);
-        EXPECT_EQ(form->size(), QSize(585, c.height));
+        // The designer's client, wider where the grids' columns need it.
+        EXPECT_GE(form->width(), 585);
+        EXPECT_EQ(form->height(), c.height);
         EXPECT_EQ(form->minimumSize(), form->maximumSize());
         EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
         EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -112,8 +114,9 @@ TEST_F(GaussFormTest, LayoutsCaptionsAndDefaults) {
              {std::pair{form->StringGrid1, c.input}, std::pair{form->StringGrid2, c.output}}) {
             EXPECT_EQ(GridRow(grid, 0), headings);
             EXPECT_EQ(grid->rowCount(), 2);
-            EXPECT_EQ(grid->columnWidth(0), 40);
-            // 100 pixels, or what the font needs for the widest coordinate.
+            // The designer's widths, or what the font needs for a point name
+            // and the widest coordinate.
+            EXPECT_GE(grid->columnWidth(0), 40);
             EXPECT_GE(grid->columnWidth(1), 100);
             EXPECT_EQ(grid->columnWidth(2), grid->columnWidth(1));
         }

@@ -41,10 +41,10 @@ TEST_F(PlaneSimilarityWindowTest, OpensAsDesigned) {
     EXPECT_EQ(GridRow(form->StringGrid1, 0, 0, 9),
               (QStringList{"点号", "老坐标x(m)", "老坐标y(m)", "老坐标H(m)", "新坐标x(m)",
                            "新坐标y(m)", "新坐标H(m)", "残差x(m)", "残差y(m)", "残差H(m)"}));
-    // The designer's widths, widened where a heading would be cut.
+    // The designer's widths, widened where a heading (or a typical value) would be cut.
     const QHeaderView* heading = form->StringGrid1->horizontalHeader();
-    EXPECT_EQ(form->StringGrid1->columnWidth(0), std::max(40, heading->sectionSizeHint(0)));
-    EXPECT_EQ(form->StringGrid1->columnWidth(7), std::max(48, heading->sectionSizeHint(7)));
+    EXPECT_GE(form->StringGrid1->columnWidth(0), std::max(40, heading->sectionSizeHint(0)));
+    EXPECT_GE(form->StringGrid1->columnWidth(7), std::max(48, heading->sectionSizeHint(7)));
     EXPECT_EQ(GridRow(form->StringGrid3, 0, 0, 3),
               (QStringList{"点号", "纵坐标x(m)", "横坐标y(m)", "高程H(m)"}));
     EXPECT_EQ(form->StringGrid2->rowCount(), 2);

@@ -90,7 +90,7 @@ TEST_F(PolarSurveyTest, WindowAndItsControls) {
                                            "棱镜高(m)", "纵坐标X", "横坐标Y", "高程H"}));
     EXPECT_EQ(grid->rowCount(), 2);
     EXPECT_FALSE(grid->isReadOnly());
-    EXPECT_EQ(grid->columnWidth(0), 32);
+    EXPECT_GE(grid->columnWidth(0), 32); // wider where a point name needs it
     EXPECT_EQ(grid->columnWidth(1), 32);
     EXPECT_GE(grid->columnWidth(5), 69);
     QStringList buttons;

@@ -1,0 +1,31 @@
+#pragma once
+// Texts in DXF files. Up to AutoCAD 2004 (AC1018) a drawing's strings are
+// bytes in the code page that $DWGCODEPAGE names ("ANSI_936" is GBK); from
+// AC1021 on they are UTF-8. Either may carry "\U+XXXX" (a Unicode character)
+// and "\M+nXXXX" (a two-byte character of code page n: 1 Japanese, 2 Big5,
+// 3 Korean, 4 Johab, 5 GBK) escapes.
+#include <string>
+#include <string_view>
+
+class DxfTextDecoder {
+public:
+    // "$DWGCODEPAGE" of the header; unknown or missing code pages read as GBK.
+    void setCodePage(std::string_view codePage);
+    // "$ACADVER"; AC1021 and later are UTF-8 whatever the code page says.
+    void setVersion(std::string_view acadVersion);
+
+    // The UTF-8 text of a string of the file, escapes resolved.
+    std::string decode(std::string_view bytes) const;
+
+private:
+    std::string charset_ = "GBK";
+    bool utf8_ = false;
+};
+
+// Resolves "\U+XXXX" and "\M+nXXXX" escapes of UTF-8 text.
+std::string ResolveDxfEscapes(std::string_view utf8);
+
+// A UTF-8 text as the bytes of a DXF string under ANSI_936: GBK, a character
+// GBK lacks as "\U+XXXX" (characters beyond the BMP as "?"), and a control
+// character (a line end would break the group structure) as a blank.
+std::string EncodeDxfText(std::string_view utf8);

@@ -1,0 +1,112 @@
+#pragma once
+// Karbonel's drawing window: the CAD the tool windows draw into and pick
+// from. It shows one drawing (a DXF opened from the File menu or a new empty
+// one), a command line under it that shows each prompt verbatim and takes
+// typed answers, and the cursor position in the status bar.
+//
+// A prompt (GetPoint, GetString) blocks the calling command in a local event
+// loop, as an automation call did, while the window goes on working: the user
+// clicks a point (snapped to the nearest point, line end, vertex, centre or
+// text insertion within a few pixels) or types "x,y[,z]" (east first) or a
+// text and Enter. Esc, Enter without a point, or closing the window cancels
+// the prompt with CadError "*取消*".
+#include "cad/autocad.h"
+#include "cad/drawing.h"
+
+#include <QMainWindow>
+
+#include <optional>
+#include <string>
+
+class DrawingView;
+class QAction;
+class QEventLoop;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+class DrawingWindow : public QMainWindow,
+                      public CadApplication,
+                      public CadDocument,
+                      public CadUtility {
+    Q_OBJECT
+public:
+    explicit DrawingWindow(QWidget* parent = nullptr);
+    ~DrawingWindow() override;
+
+    // CadApplication and CadDocument.
+    CadDocument& ActiveDocument() override { return *this; }
+    void setVisible(bool visible) override;
+    CadModelSpace& ModelSpace() override { return modelSpace_; }
+    CadUtility& Utility() override { return *this; }
+    double GetVariable(const std::string& name) override;
+    // CadUtility.
+    using CadUtility::GetPoint;
+    CadPoint3 GetPoint(const std::optional<CadPoint3>& base, const std::string& prompt) override;
+    std::string GetString(int allowSpaces, const std::string& prompt) override;
+
+    // Replaces the drawing by a new empty one (a CAD started afresh).
+    void newDrawing();
+    // Opens a DXF (errors shown); false when nothing changed.
+    bool openFile(const QString& fileName);
+    bool prompting() const { return loop_ != nullptr; }
+    const QString& fileName() const { return fileName_; }
+    bool modified() const { return modified_; }
+
+    Drawing& drawing() { return drawing_; }
+    DrawingView* view() const { return View; }
+
+    DrawingView* View = nullptr;
+    QPlainTextEdit* CommandHistory = nullptr;
+    QLabel* CommandPrompt = nullptr;
+    QLineEdit* CommandLine = nullptr;
+    QLabel* CursorPosition = nullptr;
+    QAction* FileOpen = nullptr;
+    QAction* FileSave = nullptr;
+    QAction* FileSaveAs = nullptr;
+    QAction* FileClose = nullptr;
+
+public slots:
+    void FileOpenClick();
+    void FileSaveClick();
+    void FileSaveAsClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Asking { Nothing, Point, Text };
+
+    void buildMenu();
+    void buildCommandLine();
+    void updateCaption();
+    void changed(std::size_t firstNew);
+    // Asks to save a modified drawing; false when the user chose to keep it open.
+    bool maybeKeepChanges();
+    bool saveTo(const QString& fileName);
+    void history(const QString& line);
+    void answerPoint(const CadPoint& p);
+    void answerText(const QString& text);
+    void cancelPrompt();
+    void commandLineEntered();
+    // Runs the local event loop for a prompt; throws the cancel error.
+    void ask(Asking kind, const std::string& prompt, const std::optional<CadPoint>& base);
+
+    Drawing drawing_;
+    DrawingModelSpace modelSpace_;
+    std::size_t shownEntities_ = 0;
+    QString fileName_;
+    bool modified_ = false;
+    // The prompt being answered.
+    QEventLoop* loop_ = nullptr;
+    Asking asking_ = Asking::Nothing;
+    bool allowSpaces_ = true;
+    bool cancelled_ = false;
+    QString promptText_;
+    CadPoint pointAnswer_;
+    QString textAnswer_;
+};
+
+// Parses a typed point "x,y" or "x,y,z" (east first); nullopt when it is none.
+std::optional<CadPoint> ParseTypedPoint(const QString& text);
