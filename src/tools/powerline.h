@@ -10,6 +10,7 @@
 //   SetSketchMaxRatio(25);                                 // TFormDLXset's track bar
 #include "grid/pointfile.h"
 #include "grid/rowcommands.h"
+#include "grid/typicaltext.h"
 #include "office/xlsx.h"
 
 #include <string>
@@ -35,12 +36,23 @@ enum : int {
 
 struct PowerLineHeading {
     const char* text;
-    int width; // pixels
+    int width;                    // pixels, the designer's
+    const char* sample = nullptr; // the widest text it typically holds (grid/typicaltext.h)
 };
 inline constexpr PowerLineHeading kPowerLineHeadings[PowerLineColumn::Count] = {
-    {"点名", 30},   {"X坐标", 70},    {"Y坐标", 70},    {"累距", 60},     {"间距", 60},
-    {"高程", 50},   {"地面情况", 54}, {"地上情况", 50}, {"地物转角", 50}, {"路线转角", 50},
-    {"横断左", 50}, {"横断右", 50},   {"备注", 50}};
+    {"点名", 30, TypicalText::kName},
+    {"X坐标", 70, TypicalText::kCoordinate},
+    {"Y坐标", 70, TypicalText::kZoneEasting},
+    {"累距", 60, TypicalText::kHeight},
+    {"间距", 60, TypicalText::kHeight},
+    {"高程", 50, TypicalText::kHeight},
+    {"地面情况", 54},
+    {"地上情况", 50},
+    {"地物转角", 50},
+    {"路线转角", 50},
+    {"横断左", 50},
+    {"横断右", 50},
+    {"备注", 50}};
 
 inline const RowCommandVariant kPowerLineRows{.captions = {.append = "添加",
                                                            .insert = "插入",

@@ -31,7 +31,7 @@ constexpr QSize kSettingsClientSize{263, 113};
 StringGridSpec TableSpec() {
     StringGridSpec spec{.name = QStringLiteral("StringGrid1"), .rowCount = 3, .rowHeight = 20};
     for (const PowerLineHeading& h : kPowerLineHeadings)
-        spec.columns.push_back({QString::fromUtf8(h.text), h.width});
+        spec.columns.push_back({QString::fromUtf8(h.text), h.width, h.sample});
     return spec;
 }
 
@@ -89,10 +89,8 @@ TFormDLXPDB::TFormDLXPDB(QWidget* owner)
 
 void TFormDLXPDB::FormCreate() {
     SetSketchMaxRatio(kDefaultSketchMaxRatio);
-    // The designer's widths suit its smaller font: headings and coordinates show whole.
+    // The designer's widths suit its smaller font: the headings show whole.
     StringGrid1->widenColumnsToHeadings();
-    StringGrid1->fitColumnToText(PowerLineColumn::X, QStringLiteral("3512345.678"));
-    StringGrid1->fitColumnToText(PowerLineColumn::Y, QStringLiteral("39512345.678"));
 }
 
 QString TFormDLXPDB::statusText() const {
