@@ -2,6 +2,7 @@
 
 #include "ui/textwidth.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -57,6 +59,19 @@ QStatusBar* NewStatusBar(QWidget* parent, const QString& name) {
     auto* bar = Named(new QStatusBar(parent), name);
     bar->setSizeGripEnabled(false);
     return bar;
+}
+
+QCheckBox* NewCheckBox(QWidget* parent, const QString& name, const QString& caption, bool checked) {
+    auto* box = Named(new QCheckBox(caption, parent), name);
+    box->setChecked(checked);
+    return box;
+}
+
+QSpinBox* NewSpinEdit(QWidget* parent, const QString& name, int minimum, int maximum, int value) {
+    auto* spin = Named(new QSpinBox(parent), name);
+    spin->setRange(minimum, maximum);
+    spin->setValue(value);
+    return spin;
 }
 
 QSplitter* NewSplitter(QWidget* parent, const QString& name, Qt::Orientation orientation,

@@ -22,6 +22,7 @@
 #include <QObject>
 #include <QString>
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -30,6 +31,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class QSpinBox;
 class QSplitter;
 class QStatusBar;
 class QToolBar;
@@ -65,6 +67,13 @@ QSlider* NewTrackBar(QWidget* parent, const QString& name, int minimum, int maxi
 // The status bar of a window that shows one text (showMessage, never timed
 // out), without a size grip.
 QStatusBar* NewStatusBar(QWidget* parent, const QString& name);
+
+QCheckBox* NewCheckBox(QWidget* parent, const QString& name, const QString& caption,
+                       bool checked = false);
+
+// A spin edit of whole numbers minimum .. maximum showing `value`.
+QSpinBox* NewSpinEdit(QWidget* parent, const QString& name, int minimum, int maximum,
+                      int value = 0);
 
 // A splitter whose parts never collapse; handleWidth 0 keeps the style's.
 QSplitter* NewSplitter(QWidget* parent, const QString& name, Qt::Orientation orientation,
