@@ -9,8 +9,8 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
 # clang with libFuzzer and its sanitizer runtimes; the tests run the fuzz targets too (.ci/run).
 fuzz_packages=(clang libclang-rt-dev)
 case "$kind" in
-  test)  packages+=(libgtest-dev libgeographiclib-dev libreoffice-writer-nogui poppler-utils
-                    python3-ezdxf libchm-bin
+  test)  packages+=(libgtest-dev libgeographiclib-dev libreoffice-writer-nogui libreoffice-calc-nogui
+                    poppler-utils python3-ezdxf libchm-bin
                     "${fuzz_packages[@]}") ;;
   # The help compiler (a large package): only where scripts/help.sh builds Help.chm.
   help)  packages+=(python3 fp-utils) ;;
