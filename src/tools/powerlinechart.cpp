@@ -91,8 +91,8 @@ public:
 
     std::vector<ChartEntity> build(const std::string& frameFile) {
         out_.push_back(ChartBlock{{0, base_, 0}, frameFile});
-        out_.push_back(
-            ChartText{std::to_string(page_ + 1), {kPageNumberX, base_ + kPageNumberY, 0}, 3});
+        out_.push_back(ChartText{
+            std::to_string(page_ + 1), {kPageNumberX, base_ + kPageNumberY, 0}, kTableTextHeight});
         table();
         horizontalScale();
         verticalScale();
