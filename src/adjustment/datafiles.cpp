@@ -78,7 +78,7 @@ void ReadAdjustmentDataFile(const std::string& path, const AdjustmentKind& kind,
     grid.swapDataRows(staged);
 }
 
-void WriteAdjustmentDataFile(const std::string& path, const AdjustmentKind& kind,
+void WriteAdjustmentDataFile(TextWriter& out, const AdjustmentKind& kind,
                              const ProjectTexts& project, const Grid& grid) {
     if (grid.colCount() != static_cast<int>(kind.columns->columns.size()))
         throw std::invalid_argument("data file written from a grid of another kind");
@@ -86,7 +86,6 @@ void WriteAdjustmentDataFile(const std::string& path, const AdjustmentKind& kind
         throw SaveRefusedError("表格只有" + DataRows(grid.rowCount() - 1) + "," + NeedsRows(kind) +
                                ",无法保存。");
     const int n = grid.rowCount() - kind.rowOffset;
-    TextWriter out(path);
     for (std::size_t i = 0; i < project.size(); ++i) {
         if (i > 0) out.write(",");
         WriteFileField(out, project[i], kProjectFields[i].caption);
@@ -100,5 +99,10 @@ void WriteAdjustmentDataFile(const std::string& path, const AdjustmentKind& kind
         }
         out.endLine();
     });
-    out.commit();
+}
+
+void WriteAdjustmentDataFile(const std::string& path, const AdjustmentKind& kind,
+                             const ProjectTexts& project, const Grid& grid) {
+    WriteTextFile(path,
+                  [&](TextWriter& out) { WriteAdjustmentDataFile(out, kind, project, grid); });
 }

@@ -41,6 +41,8 @@
 #include <array>
 #include <string>
 
+class TextWriter;
+
 using ProjectTexts = std::array<std::string, 5>;
 
 // A data file that the window cannot take (N out of range); nothing changed.
@@ -55,5 +57,8 @@ inline constexpr int kMaxAdjustmentRows = 10'000'000;
 void ReadAdjustmentDataFile(const std::string& path, const AdjustmentKind& kind,
                             ProjectTexts& project, Grid& grid, int maxRows = kMaxAdjustmentRows);
 
+// The TextWriter form writes into `out` (SaveTextFile, ui/filedialogs.h).
+void WriteAdjustmentDataFile(TextWriter& out, const AdjustmentKind& kind,
+                             const ProjectTexts& project, const Grid& grid);
 void WriteAdjustmentDataFile(const std::string& path, const AdjustmentKind& kind,
                              const ProjectTexts& project, const Grid& grid);

@@ -7,6 +7,8 @@
 #include "conversion/forms/gaussforms.h"
 #include "conversion/forms/planesimilarity.h"
 #include "conversion/forms/twopoint.h"
+#include "tools/forms/cadannotationform.h"
+#include "tools/forms/cadpointform.h"
 #include "tools/forms/coordinateproblem.h"
 #include "tools/forms/polarsurvey.h"
 
@@ -49,9 +51,9 @@ std::vector<MainCommand> MainCommands() {
     {Feature,    "jzbCLJS", "极坐标测量计算",     &M::jzbCLJSClick,  3, "ToolButton11",  "极坐标测量计算",    nullptr,              "极",  OpenWindow<TFormJZBCL>},
     {Feature,    "N7",      "图幅号计算",         &M::N7Click,       0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
     {Separator,  nullptr,   nullptr,              nullptr,           0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
-    {Feature,    "getXYH",  "CAD取点坐标",        &M::getXYHClick,   3, "ToolButton21",  "CAD取点坐标",       nullptr,              "取",  nullptr},
-    {Feature,    "bzBL",    "CAD标注地理坐标",    &M::bzBLClick,     3, "ToolButton7",   "CAD标注地理坐标",   nullptr,              "BL",  nullptr},
-    {Feature,    "bzXY",    "CAD标注平面坐标",    &M::bzXYClick,     3, "ToolButton20",  "CAD标注平面坐标",   nullptr,              "XY",  nullptr},
+    {Feature,    "getXYH",  "CAD取点坐标",        &M::getXYHClick,   3, "ToolButton21",  "CAD取点坐标",       nullptr,              "取",  OpenWindow<TFormCADpoint>},
+    {Feature,    "bzBL",    "CAD标注地理坐标",    &M::bzBLClick,     3, "ToolButton7",   "CAD标注地理坐标",   nullptr,              "BL",  OpenWindow<TFormBZBL>},
+    {Action,     "bzXY",    "CAD标注平面坐标",    &M::bzXYClick,     3, "ToolButton20",  "CAD标注平面坐标",   nullptr,              "XY",  nullptr},
     {Separator,  nullptr,   nullptr,              nullptr,           0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
     {Feature,    "N6",      "电力线平断表",       &M::N6Click,       3, "ToolButton22",  "电力线平纵断面",    nullptr,              "电",  nullptr},
     {Menu,       "View",    "显示",               &M::ViewClick,     0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},

@@ -2,6 +2,7 @@
 
 #include "app/aboutbox.h"
 #include "app/glyphs.h"
+#include "tools/forms/cadannotationform.h"
 #include "ui/errorwrapper.h"
 
 #include <QAction>
@@ -224,7 +225,7 @@ void TFormMain::bzBLClick() {
     openCommand("bzBL");
 }
 void TFormMain::bzXYClick() {
-    openCommand("bzXY");
+    AnnotatePlaneCoordinatesInCad(this);
 }
 void TFormMain::N6Click() {
     openCommand("N6");

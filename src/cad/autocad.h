@@ -81,6 +81,8 @@ public:
     // A text typed by the user, ended by Enter (allowSpaces 1: blanks are part
     // of the text; 0: a blank also ends it). An empty answer is allowed.
     virtual std::string GetString(int allowSpaces, const std::string& prompt) = 0;
+    // Writes a message on the command line, as a line of its own.
+    virtual void Prompt(const std::string& message) = 0;
 };
 
 class CadDocument {

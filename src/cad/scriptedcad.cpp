@@ -56,6 +56,11 @@ std::string ScriptedCad::GetString(int allowSpaces, const std::string& prompt) {
     return t;
 }
 
+void ScriptedCad::Prompt(const std::string& message) {
+    call("Prompt");
+    messages.push_back(message);
+}
+
 CadObject ScriptedCad::AddPoint(const CadPoint3& p) {
     call("AddPoint");
     return DrawingModelSpace::AddPoint(p);

@@ -49,6 +49,8 @@ public:
     Drawing drawing;
     std::deque<Answer> answers;
     std::vector<Prompt> prompts;
+    // The messages written on the command line (Prompt).
+    std::vector<std::string> messages;
     // "AddCircle", "Update", "GetPoint", ... in call order.
     std::vector<std::string> calls;
     bool running = true;
@@ -70,6 +72,7 @@ public:
     using CadUtility::GetPoint;
     CadPoint3 GetPoint(const std::optional<CadPoint3>& base, const std::string& prompt) override;
     std::string GetString(int allowSpaces, const std::string& prompt) override;
+    void Prompt(const std::string& message) override;
     // Model space: logged, then done on the drawing.
     CadObject AddPoint(const CadPoint3& p) override;
     CadObject AddCircle(const CadPoint3& c, double r) override;

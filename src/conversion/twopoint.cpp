@@ -4,6 +4,7 @@
 #include "core/fpguard.h"
 #include "core/geodesy.h"
 #include "core/numbers.h"
+#include "core/textfile.h"
 
 #include <cmath>
 
@@ -49,12 +50,16 @@ TwoCommonPointTexts ReadTwoCommonPointFile(const std::string& path) {
     return fields;
 }
 
-void WriteTwoCommonPointFile(const std::string& path, const TwoCommonPointTexts& fields) {
+void WriteTwoCommonPointFile(TextWriter& out, const TwoCommonPointTexts& fields) {
     std::vector<std::vector<std::string>> lines;
     std::size_t i = 0;
     for (const int count : kLineFields) {
         lines.emplace_back(fields.begin() + i, fields.begin() + i + count);
         i += count;
     }
-    WriteFieldLines(path, lines);
+    WriteFieldLines(out, lines);
+}
+
+void WriteTwoCommonPointFile(const std::string& path, const TwoCommonPointTexts& fields) {
+    WriteTextFile(path, [&](TextWriter& out) { WriteTwoCommonPointFile(out, fields); });
 }

@@ -37,6 +37,7 @@ FourParameterTexts TwoPointParameters(const TwoCommonPointTexts& fields, TwoPoin
 // TwoCommonPointFile: three lines, Uo,Vo,Xo,Yo / Ut,Vt,Xt,Yt / Zo,Ho. Reading
 // fills missing lines and fields with "" and drops text after the last field.
 TwoCommonPointTexts ReadTwoCommonPointFile(const std::string& path);
+void WriteTwoCommonPointFile(TextWriter& out, const TwoCommonPointTexts& fields);
 void WriteTwoCommonPointFile(const std::string& path, const TwoCommonPointTexts& fields);
 
 // CassCoordinateFile (".dat" for CASS): name, an empty code, Y, X, H of each

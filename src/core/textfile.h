@@ -87,6 +87,10 @@ private:
     void* decoder_ = nullptr; // iconv_t, opened on the first non-ASCII line
 };
 
+// TextWriter: a file written as a whole or not at all. The text goes into a
+// temporary file beside the target; commit() renames it over the target, and
+// a writer destroyed uncommitted removes it, so a failed or refused save
+// leaves the old file whole.
 class TextWriter {
 public:
     explicit TextWriter(const std::string& path);
@@ -118,3 +122,10 @@ private:
     std::string buffer_;
     void* encoder_ = nullptr; // iconv_t, opened on the first non-ASCII text
 };
+
+// The whole file at `path` written by `write(TextWriter&)`, then committed.
+template <typename Write> void WriteTextFile(const std::string& path, Write&& write) {
+    TextWriter out(path);
+    write(out);
+    out.commit();
+}

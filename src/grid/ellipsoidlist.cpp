@@ -1,10 +1,10 @@
 #include "grid/ellipsoidlist.h"
 
-bool EllipsoidListChange(int index, std::string& a, std::string& b) {
-    if (index >= 0 && index < static_cast<int>(kEllipsoidItems.size()) &&
-        kEllipsoidItems[index].a) {
-        a = kEllipsoidItems[index].a;
-        b = kEllipsoidItems[index].b;
-    }
-    return index == kCustomEllipsoid;
+bool EllipsoidListChange(EllipsoidItems items, int index, std::string& a, std::string& b) {
+    if (index < 0 || index >= static_cast<int>(items.size())) return false;
+    const EllipsoidItem& item = items[static_cast<std::size_t>(index)];
+    if (!item.a) return true;
+    a = item.a;
+    b = item.b;
+    return false;
 }

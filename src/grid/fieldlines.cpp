@@ -8,13 +8,12 @@ namespace {
 // A text holding "," would read back as extra fields: refuse the save before
 // the file is touched. message(line, field) names the place, both 1-based.
 template <typename Message>
-void WriteLines(const std::string& path, const std::vector<std::vector<std::string>>& lines,
+void WriteLines(TextWriter& out, const std::vector<std::vector<std::string>>& lines,
                 Message message) {
     for (std::size_t l = 0; l < lines.size(); ++l)
         for (std::size_t f = 0; f < lines[l].size(); ++f)
             if (lines[l][f].find(',') != std::string::npos)
                 throw SaveRefusedError(message(l + 1, f + 1));
-    TextWriter out(path);
     for (const std::vector<std::string>& fields : lines) {
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (i) out.write(",");
@@ -22,7 +21,6 @@ void WriteLines(const std::string& path, const std::vector<std::vector<std::stri
         }
         out.endLine();
     }
-    out.commit();
 }
 
 } // namespace
@@ -44,15 +42,23 @@ std::vector<std::string> ReadParameterLine(const std::string& path, int fieldCou
     return ReadFieldLines(path, {fieldCount}, "0").front();
 }
 
-void WriteParameterLine(const std::string& path, const std::vector<std::string>& fields) {
-    WriteLines(path, {fields}, [](std::size_t, std::size_t field) {
+void WriteParameterLine(TextWriter& out, const std::vector<std::string>& fields) {
+    WriteLines(out, {fields}, [](std::size_t, std::size_t field) {
         return "第" + std::to_string(field) + "个参数含有逗号,无法保存。";
     });
 }
 
-void WriteFieldLines(const std::string& path, const std::vector<std::vector<std::string>>& lines) {
-    WriteLines(path, lines, [](std::size_t line, std::size_t field) {
+void WriteParameterLine(const std::string& path, const std::vector<std::string>& fields) {
+    WriteTextFile(path, [&](TextWriter& out) { WriteParameterLine(out, fields); });
+}
+
+void WriteFieldLines(TextWriter& out, const std::vector<std::vector<std::string>>& lines) {
+    WriteLines(out, lines, [](std::size_t line, std::size_t field) {
         return "第" + std::to_string(line) + "行第" + std::to_string(field) +
                "个数据含有逗号,无法保存。";
     });
+}
+
+void WriteFieldLines(const std::string& path, const std::vector<std::vector<std::string>>& lines) {
+    WriteTextFile(path, [&](TextWriter& out) { WriteFieldLines(out, lines); });
 }

@@ -8,12 +8,17 @@
 #include <string_view>
 #include <vector>
 
+class TextWriter;
+
 // The first line's `fieldCount` field texts (fill "0"; an empty file reads as
 // an empty line). FileError when the file cannot be opened.
 std::vector<std::string> ReadParameterLine(const std::string& path, int fieldCount);
 
 // One line of the texts joined by ",". Refused (SaveRefusedError, nothing
-// written) when a text holds "," — it would read back as extra fields.
+// written) when a text holds "," — it would read back as extra fields. The
+// TextWriter form writes into `out` (SaveTextFile, ui/filedialogs.h); the
+// path form writes the file.
+void WriteParameterLine(TextWriter& out, const std::vector<std::string>& fields);
 void WriteParameterLine(const std::string& path, const std::vector<std::string>& fields);
 
 // Line i is split into counts[i] fields with `fill`; a line the file does not
@@ -23,4 +28,5 @@ ReadFieldLines(const std::string& path, const std::vector<int>& counts, std::str
 
 // One line per entry, its texts joined by ",". Refused (SaveRefusedError,
 // nothing written) when a text holds ",": "第2行第3个数据含有逗号,无法保存。".
+void WriteFieldLines(TextWriter& out, const std::vector<std::vector<std::string>>& lines);
 void WriteFieldLines(const std::string& path, const std::vector<std::vector<std::string>>& lines);

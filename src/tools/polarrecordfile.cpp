@@ -60,10 +60,9 @@ PolarSurveyRecord ReadPolarSurveyRecordFile(const std::string& path, Grid& rows)
     return record;
 }
 
-void WritePolarSurveyRecordFile(const std::string& path, const PolarSurveyRecord& record,
+void WritePolarSurveyRecordFile(TextWriter& out, const PolarSurveyRecord& record,
                                 const Grid& grid) {
     const PolarStationTexts& s = record.station;
-    TextWriter out(path);
     WriteHeaderLine(out, {{"测距方式", &record.modes[0]},
                           {"竖角方式", &record.modes[1]},
                           {"定向方式", &record.modes[2]}});
@@ -76,5 +75,9 @@ void WritePolarSurveyRecordFile(const std::string& path, const PolarSurveyRecord
                           {"测站点H", &s.stationH},
                           {"仪器高", &s.instrumentHeight}});
     WritePointLines(out, grid, kRecordRowWriter);
-    out.commit();
+}
+
+void WritePolarSurveyRecordFile(const std::string& path, const PolarSurveyRecord& record,
+                                const Grid& grid) {
+    WriteTextFile(path, [&](TextWriter& out) { WritePolarSurveyRecordFile(out, record, grid); });
 }

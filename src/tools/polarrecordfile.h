@@ -37,7 +37,9 @@ PolarSurveyRecord ReadPolarSurveyRecordFile(const std::string& path, Grid& rows)
 
 // Writes the header lines from the record and one line per data row of
 // `grid` (all rows, blank ones too). Refused (SaveRefusedError, nothing
-// written) when a field holds "," or a character GBK cannot hold.
+// written) when a field holds "," or a character GBK cannot hold. The
+// TextWriter form writes into `out` (SaveTextFile, ui/filedialogs.h).
+void WritePolarSurveyRecordFile(TextWriter& out, const PolarSurveyRecord& record, const Grid& grid);
 void WritePolarSurveyRecordFile(const std::string& path, const PolarSurveyRecord& record,
                                 const Grid& grid);
 

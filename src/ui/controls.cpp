@@ -2,6 +2,7 @@
 
 #include "ui/textwidth.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -41,6 +43,19 @@ QPushButton* NewButton(QWidget* parent, const QString& name, const QString& capt
 
 QRadioButton* NewRadioButton(QWidget* parent, const QString& name, const QString& caption) {
     return Named(new QRadioButton(caption, parent), name);
+}
+
+QCheckBox* NewCheckBox(QWidget* parent, const QString& name, const QString& caption, bool checked) {
+    auto* box = Named(new QCheckBox(caption, parent), name);
+    box->setChecked(checked);
+    return box;
+}
+
+QSpinBox* NewSpinEdit(QWidget* parent, const QString& name, int minimum, int maximum, int value) {
+    auto* spin = Named(new QSpinBox(parent), name);
+    spin->setRange(minimum, maximum);
+    spin->setValue(value);
+    return spin;
 }
 
 QSplitter* NewSplitter(QWidget* parent, const QString& name, Qt::Orientation orientation,

@@ -22,6 +22,7 @@
 #include <QObject>
 #include <QString>
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -29,6 +30,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QSplitter;
 class QToolBar;
 class QToolButton;
@@ -56,6 +58,13 @@ QGroupBox* NewBox(QWidget* parent, const QString& name, const QString& title);
 QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption);
 
 QRadioButton* NewRadioButton(QWidget* parent, const QString& name, const QString& caption);
+
+QCheckBox* NewCheckBox(QWidget* parent, const QString& name, const QString& caption,
+                       bool checked = false);
+
+// A spin edit of whole numbers minimum .. maximum showing `value`.
+QSpinBox* NewSpinEdit(QWidget* parent, const QString& name, int minimum, int maximum,
+                      int value = 0);
 
 // A splitter whose parts never collapse; handleWidth 0 keeps the style's.
 QSplitter* NewSplitter(QWidget* parent, const QString& name, Qt::Orientation orientation,

@@ -9,11 +9,18 @@
 // connected to `activated`, so it runs on the user's choice only: an index set
 // by the program (restored settings, defaults) never runs it. Tests emit
 // combo->activated(i) after setCurrentIndex(i) to play the user.
+//
+// A window with the shorter list passes it:
+//   SetUpEllipsoidList(ComboBox1, EditA, EditB, 0, kEllipsoidList4);
+#include "grid/ellipsoidlist.h"
+
 class QComboBox;
 class QLineEdit;
 
-void SetUpEllipsoidList(QComboBox* combo, QLineEdit* editA, QLineEdit* editB, int defaultItem);
+void SetUpEllipsoidList(QComboBox* combo, QLineEdit* editA, QLineEdit* editB, int defaultItem,
+                        EllipsoidItems items = kEllipsoidItems);
 
-// ComboBoxChange: items 0 to 3 set the a and b texts, "自定义" keeps them;
-// the edits are enabled exactly while "自定义" is selected.
-void EllipsoidComboChange(QComboBox* combo, QLineEdit* editA, QLineEdit* editB);
+// ComboBoxChange: the listed ellipsoids set the a and b texts, "自定义" keeps
+// them; the edits are enabled exactly while "自定义" is selected.
+void EllipsoidComboChange(QComboBox* combo, QLineEdit* editA, QLineEdit* editB,
+                          EllipsoidItems items = kEllipsoidItems);

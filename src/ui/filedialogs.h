@@ -5,11 +5,12 @@
 //
 //   ImportPointFile(this, StringGrid1->grid(), kGaussPointReader);   // "文件导入"
 //   SavePointFile(this, StringGrid2->grid(), kGaussPointWriter);     // "数据另存"
-//   SaveTextFile(this, kSaveDataFile, [&](TextWriter& out) { ... });  // another text file
-//   const QString name = ChooseSaveFile(this, kSaveDataFile);        // any other save
+//   SaveTextFile(this, kSaveDataFile, [&](TextWriter& out) { ... });  // any other text file
+//   const QString name = ChooseSaveFile(this, kSaveWordReport);      // a file of another kind
 //   if (name.isEmpty()) return;                                      // cancelled, or No
 //
-// Every save asks OverwritePrompt once (the save dialog never asks itself).
+// Every save asks OverwritePrompt once (the save dialog never asks itself),
+// and only about a file that will be written: a writer's refusal comes first.
 // ImportPointFile, SaveTextFile and SavePointFile run inside Guarded (ui/errorwrapper.h):
 // an error (FileError, a refused save) is shown in the error box and they
 // return an empty name; a cancelled dialog or No also returns an empty name
@@ -41,7 +42,8 @@ std::string LocalPath(const QString& fileName);
 // When the file exists: "文件已存在,覆盖吗?" (information, Yes/No). True to go on.
 bool OverwritePrompt(QWidget* parent, const QString& fileName);
 
-// The save dialog, then OverwritePrompt: the file to write, or empty to stop.
+// The save dialog, then OverwritePrompt: the file to write, or empty to stop
+// (for files not written through a TextWriter).
 QString ChooseSaveFile(QWidget* parent, const FileDialogKind& kind);
 
 // Open dialog, then ReadPointFile. The file read, or empty.

@@ -79,9 +79,8 @@ void ParameterBox::setTexts(const std::vector<std::string>& texts) {
 }
 
 void ParameterBox::saveParameters() {
-    const QString name = ChooseSaveFile(window(), buttons_.saveDialog);
-    if (name.isEmpty()) return;
-    WriteParameterLine(LocalPath(name), texts());
+    SaveTextFile(window(), buttons_.saveDialog,
+                 [this](TextWriter& out) { WriteParameterLine(out, texts()); });
 }
 
 void ParameterBox::importParameters() {

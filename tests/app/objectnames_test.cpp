@@ -95,6 +95,11 @@ const std::map<std::string, Names>& NamedControls() {
           "Edit4",       "Edit5",       "Edit6",       "Edit7",       "Edit8",       "StringGrid1",
           "ToolBar1",    "ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4", "ToolButton5",
           "ToolButton6", "ToolButton7", "ToolButton8"}},
+        {"TFormCADpoint",
+         {"StringGrid1", "Button8", "Button5", "Button6", "Button4", "Button1", "Button2"}},
+        {"TFormBZBL",
+         {"GroupBox1", "ComboBox1", "EditA", "EditB", "ComboBox2", "EditXX", "EditYY", "GroupBox2",
+          "EditTxtH", "SpinEdit1", "CheckBox1", "CheckBox2", "EditCR", "Button1", "Button2"}},
     };
     return controls;
 }

@@ -69,6 +69,8 @@ const std::map<std::string, WindowFit>& Windows() {
         {"TFormGCFH", {{{"StringGrid1", {}, {}}}, {}}},
         {"TFormZBZFS", {{}, {"Edit1", "Edit2", "Edit3", "Edit4"}}},
         {"TFormJZBCL", {{{"StringGrid1", {6, 7}, {}}}, {"Edit1", "Edit2", "Edit3", "Edit4"}}},
+        {"TFormCADpoint", {{{"StringGrid1", kXY, {}}}, {}}},
+        {"TFormBZBL", {{}, {"EditXX", "EditYY"}}},
     };
     return windows;
 }
@@ -76,11 +78,14 @@ const std::map<std::string, WindowFit>& Windows() {
 // True when column `col` of `grid` shows `text` unclipped: the column is at
 // least as wide as the delegate asks for the text.
 bool ColumnShows(StringGrid* grid, int col, const QString& text) {
+    const int rows = grid->rowCount(); // a list may start with its heading row alone
+    if (rows < 2) grid->setRowCount(2);
     const QString before = grid->cell(col, 1);
     grid->setCell(col, 1, text);
     const QAbstractItemView* view = grid; // where sizeHintForColumn is public
     const bool fits = grid->columnWidth(col) >= view->sizeHintForColumn(col);
     grid->setCell(col, 1, before);
+    grid->setRowCount(rows);
     return fits;
 }
 

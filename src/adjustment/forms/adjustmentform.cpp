@@ -286,9 +286,9 @@ void AdjustmentForm::ToolButton6Click() {
 }
 
 void AdjustmentForm::ToolButton7Click() {
-    const QString name = ChooseSaveFile(this, kSaveDataFile);
-    if (name.isEmpty()) return;
-    WriteAdjustmentDataFile(LocalPath(name), kind_, projectTexts(), StringGrid1->grid());
+    SaveTextFile(this, kSaveDataFile, [this](TextWriter& out) {
+        WriteAdjustmentDataFile(out, kind_, projectTexts(), StringGrid1->grid());
+    });
 }
 
 void AdjustmentForm::ToolButton8Click() {

@@ -211,6 +211,10 @@ std::string DrawingWindow::GetString(int allowSpaces, const std::string& prompt)
     return textAnswer_.toStdString();
 }
 
+void DrawingWindow::Prompt(const std::string& message) {
+    history(QString::fromStdString(message));
+}
+
 void DrawingWindow::answerPoint(const CadPoint& p) {
     if (asking_ != Asking::Point || !loop_) return;
     pointAnswer_ = p;

@@ -44,6 +44,7 @@ public:
     using CadUtility::GetPoint;
     CadPoint3 GetPoint(const std::optional<CadPoint3>& base, const std::string& prompt) override;
     std::string GetString(int allowSpaces, const std::string& prompt) override;
+    void Prompt(const std::string& message) override;
 
     // Replaces the drawing by a new empty one (a CAD started afresh).
     void newDrawing();

@@ -194,9 +194,8 @@ void TFormPMZH::Button4Click() {
 }
 
 void TFormPMZH::Button5Click() {
-    const QString name = ChooseSaveFile(this, kSaveDataFile);
-    if (name.isEmpty()) return;
-    WriteTwoCommonPointFile(LocalPath(name), commonPointTexts());
+    SaveTextFile(this, kSaveDataFile,
+                 [this](TextWriter& out) { WriteTwoCommonPointFile(out, commonPointTexts()); });
 }
 
 void TFormPMZH::Button6Click() {

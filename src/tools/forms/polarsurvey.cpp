@@ -253,13 +253,13 @@ void TFormJZBCL::ToolButton3Click() {
 }
 
 void TFormJZBCL::ToolButton6Click() {
-    const QString name = ChooseSaveFile(this, kSaveDataFile);
-    if (name.isEmpty()) return;
-    PolarSurveyRecord record{.modes = {ComboBox1->currentText().toStdString(),
-                                       ComboBox2->currentText().toStdString(),
-                                       ComboBox3->currentText().toStdString()},
-                             .station = stationTexts()};
-    WritePolarSurveyRecordFile(LocalPath(name), record, StringGrid1->grid());
+    const PolarSurveyRecord record{.modes = {ComboBox1->currentText().toStdString(),
+                                             ComboBox2->currentText().toStdString(),
+                                             ComboBox3->currentText().toStdString()},
+                                   .station = stationTexts()};
+    SaveTextFile(this, kSaveDataFile, [&](TextWriter& out) {
+        WritePolarSurveyRecordFile(out, record, StringGrid1->grid());
+    });
 }
 
 void TFormJZBCL::ToolButton7Click() {

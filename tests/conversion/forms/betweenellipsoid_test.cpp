@@ -18,8 +18,12 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -104,82 +108,79 @@ protected:
     QWidget owner;
 };
 
+namespace {
+
+// What each window shows when it opens, in the order of kWindows: the texts
+// typed out, as the user sees them.
+struct OpeningTexts {
+    const char* caption;
+    std::pair<int, int> ellipsoidItems;         // ComboBox1, ComboBox2
+    std::pair<const char*, const char*> aTexts; // EditA1, EditA2
+    std::vector<const char*> sideEdits;         // of EditLL2, EditYY1, EditYY2
+    std::pair<const char*, const char*> pointTitles;
+    QStringList inputHeadings, outputHeadings, commonHeadings;
+};
+
+const QStringList kPlaneHeadings = {"点号", "纵坐标x(m)", "横坐标y(m)", "高程H(m)"};
+const QStringList kGeodeticHeadings = {"点号", "纬度B(dms)", "经度L(dms)", "高程H(m)"};
+const char* const kKrassovsky = "6378245.0000000000";
+const char* const kWgs84 = "6378137.0000000000";
+const char* const kOldPlane = "原椭球高斯平面坐标(x,y,H)";
+const char* const kNewPlane = "新椭球高斯平面坐标(x,y,H)";
+const char* const kOldGeodetic = "原椭球大地坐标(B,L,H)";
+const char* const kNewGeodetic = "新椭球大地坐标(B,L,H)";
+
+const OpeningTexts kOpeningTexts[] = {
+    {.caption = "椭球间平面坐标转换",
+     .ellipsoidItems = {0, 1},
+     .aTexts = {kKrassovsky, "6378140.0000000000"},
+     .sideEdits = {"EditLL2", "EditYY1", "EditYY2"},
+     .pointTitles = {kOldPlane, kNewPlane},
+     .inputHeadings = kPlaneHeadings,
+     .outputHeadings = kPlaneHeadings,
+     .commonHeadings = {"点号", "老坐标x(m)", "老坐标y(m)", "老坐标H(m)", "新坐标x(m)",
+                        "新坐标y(m)", "新坐标H(m)", "残差x(m)", "残差y(m)", "残差H(m)"}},
+    {.caption = "大地坐标转换为另一椭球平面坐标",
+     .ellipsoidItems = {3, 0},
+     .aTexts = {kWgs84, kKrassovsky},
+     .sideEdits = {"EditYY2"},
+     .pointTitles = {kOldGeodetic, kNewPlane},
+     .inputHeadings = kGeodeticHeadings,
+     .outputHeadings = {"点号", "坐标x(m)", "坐标y(m)", "高程H(m)"},
+     .commonHeadings = {"点号", "老纬度B(dms)", "老经度L(dms)", "老高程H(m)", "新坐标x(m)",
+                        "新坐标y(m)", "新高程H(m)", "残差x(m)", "残差y(m)", "残差H(m)"}},
+    {.caption = "平面坐标转换为另一椭球大地坐标",
+     .ellipsoidItems = {0, 3},
+     .aTexts = {kKrassovsky, kWgs84},
+     .sideEdits = {"EditYY1"},
+     .pointTitles = {kOldPlane, kNewGeodetic},
+     .inputHeadings = kPlaneHeadings,
+     .outputHeadings = kGeodeticHeadings,
+     .commonHeadings = {"点号", "老坐标x(m)", "老坐标y(m)", "老高程H(m)", "新纬度B(dms)",
+                        "新经度L(dms)", "新高程H(m)", "残差B(\")", "残差L(\")", "残差H(m)"}},
+    {.caption = "椭球间大地坐标转换",
+     .ellipsoidItems = {3, 0},
+     .aTexts = {kWgs84, kKrassovsky},
+     .sideEdits = {},
+     .pointTitles = {kOldGeodetic, kNewGeodetic},
+     .inputHeadings = kGeodeticHeadings,
+     .outputHeadings = kGeodeticHeadings,
+     .commonHeadings = {"点号", "老纬度B(dms)", "老经度L(dms)", "老高程H(m)", "新纬度B(dms)",
+                        "新经度L(dms)", "新高程H(m)", "残差B(\")", "残差L(\")", "残差H(m)"}},
+};
+
+bool Lists(const std::vector<const char*>& names, const char* name) {
+    return std::any_of(names.begin(), names.end(),
+                       [name](const char* n) { return std::string_view(n) == name; });
+}
+
+} // namespace
+
 TEST_F(BetweenEllipsoidTest, EveryWindowHasItsCaptionsHeadingsAndDefaults) {
-    const struct {
-        const char* caption;
-        int oldItem, newItem;
-        const char* a1;
-        const char* a2;
-        bool ll2, yy1, yy2;
-        const char* input;
-        const char* output;
-        QStringList inputHeadings, outputHeadings, commonHeadings;
-        std::vector<int> commonWidths;
-    } expected[] = {
-        {"椭球间平面坐标转换",
-         0,
-         1,
-         "6378245.0000000000",
-         "6378140.0000000000",
-         true,
-         true,
-         true,
-         "原椭球高斯平面坐标(x,y,H)",
-         "新椭球高斯平面坐标(x,y,H)",
-         {"点号", "纵坐标x(m)", "横坐标y(m)", "高程H(m)"},
-         {"点号", "纵坐标x(m)", "横坐标y(m)", "高程H(m)"},
-         {"点号", "老坐标x(m)", "老坐标y(m)", "老坐标H(m)", "新坐标x(m)", "新坐标y(m)",
-          "新坐标H(m)", "残差x(m)", "残差y(m)", "残差H(m)"},
-         {40, 79, 79, 60, 79, 79, 60, 48, 48, 48}},
-        {"大地坐标转换为另一椭球平面坐标",
-         3,
-         0,
-         "6378137.0000000000",
-         "6378245.0000000000",
-         false,
-         false,
-         true,
-         "原椭球大地坐标(B,L,H)",
-         "新椭球高斯平面坐标(x,y,H)",
-         {"点号", "纬度B(dms)", "经度L(dms)", "高程H(m)"},
-         {"点号", "坐标x(m)", "坐标y(m)", "高程H(m)"},
-         {"点号", "老纬度B(dms)", "老经度L(dms)", "老高程H(m)", "新坐标x(m)", "新坐标y(m)",
-          "新高程H(m)", "残差x(m)", "残差y(m)", "残差H(m)"},
-         {41, 85, 90, 60, 70, 70, 60, 48, 48, 48}},
-        {"平面坐标转换为另一椭球大地坐标",
-         0,
-         3,
-         "6378245.0000000000",
-         "6378137.0000000000",
-         false,
-         true,
-         false,
-         "原椭球高斯平面坐标(x,y,H)",
-         "新椭球大地坐标(B,L,H)",
-         {"点号", "纵坐标x(m)", "横坐标y(m)", "高程H(m)"},
-         {"点号", "纬度B(dms)", "经度L(dms)", "高程H(m)"},
-         {"点号", "老坐标x(m)", "老坐标y(m)", "老高程H(m)", "新纬度B(dms)", "新经度L(dms)",
-          "新高程H(m)", "残差B(\")", "残差L(\")", "残差H(m)"},
-         {41, 70, 70, 60, 85, 90, 60, 48, 48, 48}},
-        {"椭球间大地坐标转换",
-         3,
-         0,
-         "6378137.0000000000",
-         "6378245.0000000000",
-         false,
-         false,
-         false,
-         "原椭球大地坐标(B,L,H)",
-         "新椭球大地坐标(B,L,H)",
-         {"点号", "纬度B(dms)", "经度L(dms)", "高程H(m)"},
-         {"点号", "纬度B(dms)", "经度L(dms)", "高程H(m)"},
-         {"点号", "老纬度B(dms)", "老经度L(dms)", "老高程H(m)", "新纬度B(dms)", "新经度L(dms)",
-          "新高程H(m)", "残差B(\")", "残差L(\")", "残差H(m)"},
-         {41, 80, 80, 58, 80, 80, 58, 48, 48, 48}},
-    };
+    static_assert(std::size(kOpeningTexts) == std::size(kWindows));
     for (std::size_t i = 0; i < std::size(kWindows); ++i) {
         SCOPED_TRACE(kWindows[i].className);
-        const auto& e = expected[i];
+        const OpeningTexts& e = kOpeningTexts[i];
         BetweenEllipsoidForm* form = open(kWindows[i]);
         EXPECT_STREQ(form->metaObject()->className(), kWindows[i].className);
         EXPECT_EQ(form->windowTitle(), e.caption);
@@ -187,41 +188,41 @@ TEST_F(BetweenEllipsoidTest, EveryWindowHasItsCaptionsHeadingsAndDefaults) {
         EXPECT_EQ(form->GroupBox4->title(), "新椭球及坐标系参数设置");
         EXPECT_EQ(form->GroupBox5->title(), "公共点坐标");
         EXPECT_EQ(form->GroupBox6->title(), "空间坐标转换参数");
-        EXPECT_EQ(form->GroupBox2->title(), e.input);
-        EXPECT_EQ(form->GroupBox3->title(), e.output);
+        EXPECT_EQ(form->GroupBox2->title(), e.pointTitles.first);
+        EXPECT_EQ(form->GroupBox3->title(), e.pointTitles.second);
         EXPECT_EQ(form->ComboBox1->count(), 5);
-        EXPECT_EQ(form->ComboBox1->currentIndex(), e.oldItem);
-        EXPECT_EQ(form->ComboBox2->currentIndex(), e.newItem);
-        EXPECT_EQ(form->EditA1->text(), e.a1);
-        EXPECT_EQ(form->EditA2->text(), e.a2);
+        EXPECT_EQ(form->ComboBox1->currentIndex(), e.ellipsoidItems.first);
+        EXPECT_EQ(form->ComboBox2->currentIndex(), e.ellipsoidItems.second);
+        EXPECT_EQ(form->EditA1->text(), e.aTexts.first);
+        EXPECT_EQ(form->EditA2->text(), e.aTexts.second);
         EXPECT_FALSE(form->EditA1->isEnabled());
         EXPECT_FALSE(form->EditB2->isEnabled());
         // Which settings exist, and their initial texts.
         EXPECT_EQ(form->EditLL1->text(), "0");
-        EXPECT_EQ(form->EditLL2 != nullptr, e.ll2);
-        EXPECT_EQ(form->EditYY1 != nullptr, e.yy1);
-        EXPECT_EQ(form->EditYY2 != nullptr, e.yy2);
-        EXPECT_EQ(form->findChild<QLineEdit*>("EditLL2") != nullptr, e.ll2);
-        EXPECT_EQ(form->findChild<QLineEdit*>("EditYY1") != nullptr, e.yy1);
-        EXPECT_EQ(form->findChild<QLineEdit*>("EditYY2") != nullptr, e.yy2);
-        if (e.yy1) {
-            EXPECT_EQ(form->EditYY1->text(), "500000");
+        const std::pair<const char*, QLineEdit*> sideEdits[] = {
+            {"EditLL2", form->EditLL2}, {"EditYY1", form->EditYY1}, {"EditYY2", form->EditYY2}};
+        for (const auto& [name, member] : sideEdits) {
+            const bool listed = Lists(e.sideEdits, name);
+            EXPECT_EQ(member != nullptr, listed) << name;
+            EXPECT_EQ(form->findChild<QLineEdit*>(name) != nullptr, listed) << name;
         }
-        if (e.yy2) {
-            EXPECT_EQ(form->EditYY2->text(), "500000");
-        }
+        for (QLineEdit* constant : {form->EditYY1, form->EditYY2})
+            if (constant) {
+                EXPECT_EQ(constant->text(), "500000");
+            }
         EXPECT_EQ(form->EditDh1->text(), "0");
         EXPECT_EQ(form->EditDh2->text(), "0");
         // The grids.
         EXPECT_EQ(GridRow(form->StringGrid1, 0), e.inputHeadings);
         EXPECT_EQ(GridRow(form->StringGrid2, 0), e.outputHeadings);
         EXPECT_EQ(GridRow(form->StringGrid3, 0), e.commonHeadings);
-        // The designer's widths, or wider where the heading or a typical
-        // value needs it in this font.
+        // The designer's widths (the window's own table), or wider where the
+        // heading or a typical value needs it in this font.
         const QHeaderView* heading = form->StringGrid3->horizontalHeader();
         for (int c = 0; c < 10; ++c)
             EXPECT_GE(form->StringGrid3->columnWidth(c),
-                      std::max(e.commonWidths[c], heading->sectionSizeHint(c)))
+                      std::max(form->spec().commonWidths[static_cast<std::size_t>(c)],
+                               heading->sectionSizeHint(c)))
                 << c;
         // 92, or as wide as a point name or a coordinate the window writes needs.
         EXPECT_GE(form->StringGrid1->columnWidth(0), 92);

@@ -150,8 +150,9 @@ TEST_F(ConverterFormTest, SaveRefusesATextWithAComma) {
     WriteBytes(file("four.txt"), "old\r\n");
     choose("four.txt");
     form.ToolButton15->click();
-    ASSERT_EQ(dialogs().shown.size(), 2u); // the overwrite question, then the refusal
-    EXPECT_EQ(dialogs().shown[1].kind, MessageKind::Error);
+    // Only the refusal: nothing is asked about a file that will not be written.
+    ASSERT_EQ(dialogs().shown.size(), 1u);
+    EXPECT_EQ(dialogs().shown[0].kind, MessageKind::Error);
     EXPECT_EQ(ReadBytes(file("four.txt")), "old\r\n");
 }
 

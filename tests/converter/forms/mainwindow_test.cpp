@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <vector>
+
 class PellicorMainTest : public WindowTest {};
 
 TEST_F(PellicorMainTest, StartsWithTheMainWindowAndTwoHiddenConverters) {
@@ -51,6 +53,40 @@ TEST_F(PellicorMainTest, EachCommandOpensANewOwnedWindow) {
     EXPECT_FALSE(form->isVisible());
     ASSERT_EQ(main.openedWindows().size(), 3u);
     EXPECT_EQ(form->EditAo->text(), "42");
+}
+
+// Every window the main window opens carries its class name, and each control
+// the description names is found by its designer name, as in Karbonel.
+TEST_F(PellicorMainTest, EveryWindowAndItsNamedControlsCanBeFound) {
+    TFormMain main;
+    EXPECT_EQ(main.objectName(), "TFormMain");
+    for (const char* name : {"MainMenu1", "N12", "N13", "N14"})
+        EXPECT_NE(main.findChild<QObject*>(name), nullptr) << name;
+    const struct {
+        QAction* command;
+        const char* className;
+        std::vector<const char*> controls;
+    } windows[] = {
+        {main.N13,
+         "TForm1",
+         {"EditAo", "EditBo", "EditCo", "EditDo", "EditDHo", "EditA", "EditB", "EditC", "EditD",
+          "EditDH", "ToolBar1", "ToolButton2", "Button1", "ToolBar2", "ToolButton15"}},
+        {main.N14,
+         "TForm2",
+         {"EditDXO", "EditDYO", "EditDZO", "EditWXO", "EditWYO", "EditWZO", "EditKO", "EditDX",
+          "EditDY", "EditDZ", "EditWX", "EditWY", "EditWZ", "EditK", "ToolBar1", "ToolButton2",
+          "Button1", "ToolBar2", "ToolButton14"}},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.className);
+        w.command->trigger();
+        ASSERT_FALSE(main.openedWindows().empty());
+        QWidget* window = main.openedWindows().back();
+        EXPECT_STREQ(window->metaObject()->className(), w.className);
+        EXPECT_EQ(window->objectName().toStdString(), w.className);
+        for (const char* name : w.controls)
+            EXPECT_NE(window->findChild<QObject*>(name), nullptr) << name;
+    }
 }
 
 TEST(PellicorVersion, CompiledIn) {
