@@ -2,8 +2,9 @@
 // StrToNum and DmsTextToDeg and compared bit for bit with strtold_l in the
 // "C" locale (an out-of-range value must be the conversion error), then
 // written back by NumToStr; the input as a run of 80-bit values has
-// every finite one written by NumToStr and FormatGeneral, which must read
-// back close to it, and taken by DmsToDeg, which must stay finite.
+// every finite one written by NumToStr (the same text as its digit-by-digit
+// form) and FormatGeneral, which must read back close to it, and taken by DmsToDeg, which must stay
+// finite.
 #include "core/errors.h"
 #include "core/geodesy.h"
 #include "core/numbers.h"
@@ -66,6 +67,7 @@ template <typename F> bool Throws(F f, long double& value) {
 // decimals > 0; it reads back within the rounding to 18 digits and to the decimals.
 void CheckWritten(long double x, int decimals) {
     const std::string text = NumToStr(decimals, x);
+    FUZZ_CHECK(text == numbers_detail::NumToStrDigitByDigit(decimals, x));
     std::string core;
     FUZZ_CHECK(MatchesGrammar(text, core) && core == text);
     FUZZ_CHECK(text.find_first_of("eE+ ") == std::string::npos);
@@ -126,8 +128,12 @@ bool FiniteValue(const std::uint8_t* bytes, long double& x) {
 void Values(const std::uint8_t* data, std::size_t size, int decimals) {
     for (std::size_t i = 0; i + 10 <= size && i < 80; i += 10) { // eight values at most
         long double x;
+        int exponent = 0;
         if (!FiniteValue(data + i, x)) continue;
         CheckWritten(x, decimals);
+        // The same digits at the sizes grids hold (2^-40 .. 2^60), where
+        // NumToStr takes its shortcut.
+        CheckWritten(std::ldexp(std::frexp(x, &exponent), int(data[i + 8] % 100) - 40), decimals);
         long double back = 0;
         FUZZ_CHECK(TryParseNumber(FormatGeneral(x), back));
         FUZZ_CHECK(std::fabs(back - x) <= std::fabs(x) * 1e-14L);

@@ -26,6 +26,7 @@ const PointFileReader* const kReaders[] = {&kGaussPointReader,
                                            &kTwoPointReaderSwapped,
                                            &kPlaneSimilarityPointReader,
                                            &kPowerLinePointReader,
+                                           &kPowerLineTableReader,
                                            &kCommonPointReader};
 
 // The rows of one grid take at most this much; beyond it the import ends in

@@ -9,8 +9,8 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
 # clang with libFuzzer and its sanitizer runtimes; the tests run the fuzz targets too (.ci/run).
 fuzz_packages=(clang libclang-rt-dev)
 case "$kind" in
-  test)  packages+=(libgtest-dev libgeographiclib-dev libreoffice-writer-nogui poppler-utils
-                    python3-ezdxf
+  test)  packages+=(libgtest-dev libgeographiclib-dev libreoffice-writer-nogui libreoffice-calc-nogui
+                    poppler-utils python3-ezdxf
                     "${fuzz_packages[@]}") ;;
   fuzz)  packages+=("${fuzz_packages[@]}") ;;
   bench) packages+=(libbenchmark-dev libproj-dev proj-bin) ;;

@@ -11,6 +11,7 @@
 #include "tools/forms/cadpointform.h"
 #include "tools/forms/coordinateproblem.h"
 #include "tools/forms/polarsurvey.h"
+#include "tools/forms/powerline.h"
 
 // Feature windows: include a window's header here and put OpenWindow<TFormXxx>
 // in the last column of its row; that enables its menu item and button.
@@ -55,7 +56,7 @@ std::vector<MainCommand> MainCommands() {
     {Feature,    "bzBL",    "CAD标注地理坐标",    &M::bzBLClick,     3, "ToolButton7",   "CAD标注地理坐标",   nullptr,              "BL",  OpenWindow<TFormBZBL>},
     {Action,     "bzXY",    "CAD标注平面坐标",    &M::bzXYClick,     3, "ToolButton20",  "CAD标注平面坐标",   nullptr,              "XY",  nullptr},
     {Separator,  nullptr,   nullptr,              nullptr,           0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
-    {Feature,    "N6",      "电力线平断表",       &M::N6Click,       3, "ToolButton22",  "电力线平纵断面",    nullptr,              "电",  nullptr},
+    {Feature,    "N6",      "电力线平断表",       &M::N6Click,       3, "ToolButton22",  "电力线平纵断面",    nullptr,              "电",  OpenWindow<TFormDLXPDB>},
     {Menu,       "View",    "显示",               &M::ViewClick,     0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
     {Toggle,     "ViewTool1", "坐标转换工具条",   &M::ViewTool1Click, 0, nullptr,        nullptr,             nullptr,              nullptr, nullptr},
     {Toggle,     "ViewTool2", "平差计算工具条",   &M::ViewTool2Click, 0, nullptr,        nullptr,             nullptr,              nullptr, nullptr},

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <initializer_list>
 
-long double GlobalA = 0.0L;
-long double GlobalB = 0.0L;
+constinit thread_local long double GlobalA = 0.0L;
+constinit thread_local long double GlobalB = 0.0L;
 
 namespace geodesy_detail {
 
@@ -112,7 +112,7 @@ AxisBits BitsOf(const long double& v) {
 // Deriving the terms costs more than a projection, so those of the two pairs
 // last used are kept (a window may alternate two ellipsoids row by row),
 // found by the bits of the semi-axes. A faulty pair is derived afresh each
-// time. One thread, as the whole program.
+// time. Each thread keeps its own (as its own current ellipsoid).
 
 } // namespace
 
@@ -122,9 +122,9 @@ const EllipsoidTerms& CurrentTerms() {
         AxisBits a, b;
         EllipsoidTerms terms;
     };
-    static Slot kept[2];
-    static int newest = 0;
-    static EllipsoidTerms faulty;
+    thread_local Slot kept[2];
+    thread_local int newest = 0;
+    thread_local EllipsoidTerms faulty;
     const AxisBits a = BitsOf(GlobalA), b = BitsOf(GlobalB);
     for (int i : {newest, 1 - newest}) {
         if (kept[i].used && kept[i].a == a && kept[i].b == b) {

@@ -157,8 +157,9 @@ struct Decimal18 {
 };
 
 // Exact: x = m 2^q, and m 5^k fits 128 bits for k <= 27, so the scaled value
-// and its remainder are exact and the rounding is that of printf.
-bool FastDecimal18(long double x, Decimal18& out) {
+// and its remainder are exact and the rounding is that of printf. The 18
+// digits as one integer: x ~ digits * 10^(exponent - 17), 10^17 <= digits < 10^18.
+bool FastDecimal18Value(long double x, std::uint64_t& digits, int& exponent) {
     unsigned char bytes[sizeof(long double)];
     std::memcpy(bytes, &x, sizeof bytes);
     std::uint64_t m;
@@ -188,15 +189,64 @@ bool FastDecimal18(long double x, Decimal18& out) {
             v = kLow;
             ++e;
         }
-        std::uint64_t digits = static_cast<std::uint64_t>(v);
-        for (int i = 17; i >= 0; --i) {
-            out.d[i] = char('0' + digits % 10);
-            digits /= 10;
-        }
-        out.exponent = e;
+        digits = static_cast<std::uint64_t>(v);
+        exponent = e;
         return true;
     }
     return false;
+}
+
+bool FastDecimal18(long double x, Decimal18& out) {
+    std::uint64_t digits;
+    if (!FastDecimal18Value(x, digits, out.exponent)) return false;
+    for (int i = 17; i >= 0; --i) {
+        out.d[i] = char('0' + digits % 10);
+        digits /= 10;
+    }
+    return true;
+}
+
+constexpr auto MakeUPow10() {
+    struct Table {
+        std::uint64_t v[20];
+    } t{};
+    std::uint64_t p = 1;
+    for (int i = 0; i < 20; ++i, p *= 10)
+        t.v[i] = p;
+    return t;
+}
+constexpr auto kUPow10 = MakeUPow10();
+
+// "00" "01" ... "99": the digits of a number written two at a time.
+constexpr auto MakeDigitPairs() {
+    struct Table {
+        char v[200];
+    } t{};
+    for (int i = 0; i < 100; ++i) {
+        t.v[2 * i] = char('0' + i / 10);
+        t.v[2 * i + 1] = char('0' + i % 10);
+    }
+    return t;
+}
+constexpr auto kDigitPairs = MakeDigitPairs();
+
+// Writes the `count` last decimal digits of v (leading zeros included) so that
+// they end right before `end`.
+void WriteDigits(std::uint64_t v, int count, char* end) {
+    while (count >= 2) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs.v + 2 * (v % 100), 2);
+        v /= 100;
+        count -= 2;
+    }
+    if (count == 1) *--end = char('0' + v % 10);
+}
+
+int DecimalLength(std::uint64_t v) {
+    int n = 1;
+    while (n < 20 && v >= kUPow10.v[n])
+        ++n;
+    return n;
 }
 
 // LDBL_MAX is 1.18973149535723176502e4932: to nearest it gives ...177e4932,
@@ -256,9 +306,40 @@ const char* NonFiniteText(long double x) {
     return x < 0 ? "-INF" : "INF";
 }
 
+// The texts files hold: "-"?, digits with an optional point, at most 19 digits
+// in all, nothing else. Read in one pass to the value ConvertNumber gives; any
+// other text (blanks, "+", an exponent, more digits) is left to the grammar.
+bool ReadPlainDecimal(std::string_view s, long double& out) {
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    const bool negative = p != end && *p == '-';
+    p += negative;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = -1; // digits after the point, -1 before it
+    for (; p != end; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - unsigned('0');
+        if (d <= 9) {
+            mantissa = mantissa * 10 + d;
+            ++digits;
+            fraction += fraction >= 0;
+        } else if (*p == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || digits > 19) return false;
+    long double v = static_cast<long double>(mantissa);
+    if (fraction > 0) v /= kPow10.v[fraction];
+    out = negative ? -v : v;
+    return true;
+}
+
 } // namespace
 
 bool TryParseNumber(std::string_view s, long double& out) {
+    if (ReadPlainDecimal(s, out)) return true;
     ScannedNumber n;
     return ScanNumber(s, n) && ConvertNumber(n, out);
 }
@@ -270,6 +351,7 @@ long double StrToNumStrict(std::string_view s) {
 }
 
 long double StrToNum(std::string_view s) {
+    if (long double v; ReadPlainDecimal(s, v)) return v;
     std::size_t first = 0;
     while (first < s.size() && IsBlankOrControl(s[first]))
         ++first;
@@ -308,7 +390,57 @@ long long StrToInt(std::string_view s) {
                                                                : -static_cast<long long>(v);
 }
 
+namespace {
+
+// NumToStr for the values files and grids hold: x * 10^decimals, rounded as
+// NumToStr rounds, as one integer (the 18 digits cut at the requested decimal,
+// halves away from zero; digits past the 18th are 0), written with its point.
+// False when that integer does not fit 64 bits or x is beyond the exact
+// conversion; the general path below then gives the same text.
+bool FastNumToStr(int decimals, long double x, std::string& text) {
+    std::uint64_t digits = 0;
+    int exponent = 0;
+    if (x != 0 && !FastDecimal18Value(std::fabs(x), digits, exponent)) return false;
+    const int keep = exponent + decimals + 1; // significant digits kept
+    std::uint64_t scaled;
+    if (x == 0 || keep < 0) {
+        scaled = 0;
+    } else if (keep <= 18) {
+        const std::uint64_t unit = kUPow10.v[18 - keep];
+        scaled = digits / unit;
+        if (digits % unit >= unit / 2 && unit > 1) ++scaled;
+    } else if (keep == 19) {
+        scaled = digits * 10;
+    } else {
+        return false;
+    }
+    const int length = std::max(DecimalLength(scaled), decimals + 1);
+    const bool negative = x < 0;
+    const int intDigits = length - decimals;
+    text.resize(std::size_t(negative + length + (decimals > 0 ? 1 : 0)));
+    char* out = text.data();
+    if (negative) *out++ = '-';
+    if (decimals > 0) {
+        char* end = text.data() + text.size();
+        WriteDigits(scaled % kUPow10.v[decimals], decimals, end);
+        out[intDigits] = '.';
+        WriteDigits(scaled / kUPow10.v[decimals], intDigits, out + intDigits);
+    } else {
+        WriteDigits(scaled, intDigits, out + intDigits);
+    }
+    return true;
+}
+
+} // namespace
+
 std::string NumToStr(int decimals, long double x) {
+    if (!std::isfinite(x)) return NonFiniteText(x);
+    decimals = std::max(decimals, 0);
+    if (std::string text; decimals <= 18 && FastNumToStr(decimals, x, text)) return text;
+    return numbers_detail::NumToStrDigitByDigit(decimals, x);
+}
+
+std::string numbers_detail::NumToStrDigitByDigit(int decimals, long double x) {
     if (!std::isfinite(x)) return NonFiniteText(x);
     decimals = std::max(decimals, 0);
     RoundedDigits r;

@@ -31,6 +31,12 @@ long long StrToInt(std::string_view s);
 // when it rounds to zero ("-0.000").
 std::string NumToStr(int decimals, long double x);
 
+namespace numbers_detail {
+// NumToStr through its 18 digits one by one, with no shortcut: the texts
+// NumToStr must give (the tests and the fuzz target compare the two).
+std::string NumToStrDigitByDigit(int decimals, long double x);
+} // namespace numbers_detail
+
 // General format: up to 15 significant digits, no trailing zeros, no point for
 // whole values; scientific ("1.5E-6", "1E20") below 1e-5 or from 1e15 on.
 std::string FormatGeneral(long double x);

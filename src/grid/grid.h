@@ -25,6 +25,8 @@
 // one; the listener gets a single reset around the whole batch. Wrap every loop
 // that writes many cells or rows in one:
 //   { Grid::Batch batch(g); for (int r = 1; r < n; ++r) g.setCell(0, r, ...); }
+#include "core/memory.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -127,7 +129,7 @@ private:
     int rows_;
     bool fixedHeading_;
     int current_;
-    std::vector<Cell> cells_;
+    std::vector<Cell, LargeBlockAllocator<Cell>> cells_;
     std::string pool_;
     std::size_t poolGarbage_ = 0;
     GridListener* listener_ = nullptr;

@@ -36,6 +36,16 @@ void WriteFileField(TextWriter& out, std::string_view text, const std::string& w
 }
 
 void WriteGridField(TextWriter& out, const Grid& grid, int col, int row, std::string_view text) {
+    // The name of the cell is made only for a refusal (a million rows write
+    // millions of fields).
+    if (text.find(',') == std::string_view::npos) {
+        try {
+            out.write(text);
+            return;
+        } catch (const UnencodableTextError&) {
+            // Nothing was written; refused below with the cell's name.
+        }
+    }
     try {
         WriteFileField(out, text, CellPlace(row, col));
     } catch (const SaveRefusedError& e) {

@@ -10,8 +10,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -43,6 +45,20 @@ QPushButton* NewButton(QWidget* parent, const QString& name, const QString& capt
 
 QRadioButton* NewRadioButton(QWidget* parent, const QString& name, const QString& caption) {
     return Named(new QRadioButton(caption, parent), name);
+}
+
+QSlider* NewTrackBar(QWidget* parent, const QString& name, int minimum, int maximum) {
+    auto* bar = Named(new QSlider(Qt::Horizontal, parent), name);
+    bar->setRange(minimum, maximum);
+    bar->setTickPosition(QSlider::TicksBelow);
+    bar->setTickInterval(1);
+    return bar;
+}
+
+QStatusBar* NewStatusBar(QWidget* parent, const QString& name) {
+    auto* bar = Named(new QStatusBar(parent), name);
+    bar->setSizeGripEnabled(false);
+    return bar;
 }
 
 QCheckBox* NewCheckBox(QWidget* parent, const QString& name, const QString& caption, bool checked) {

@@ -30,8 +30,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QSlider;
 class QSpinBox;
 class QSplitter;
+class QStatusBar;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -58,6 +60,13 @@ QGroupBox* NewBox(QWidget* parent, const QString& name, const QString& title);
 QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption);
 
 QRadioButton* NewRadioButton(QWidget* parent, const QString& name, const QString& caption);
+
+// A horizontal track bar from minimum to maximum, a tick at every position.
+QSlider* NewTrackBar(QWidget* parent, const QString& name, int minimum, int maximum);
+
+// The status bar of a window that shows one text (showMessage, never timed
+// out), without a size grip.
+QStatusBar* NewStatusBar(QWidget* parent, const QString& name);
 
 QCheckBox* NewCheckBox(QWidget* parent, const QString& name, const QString& caption,
                        bool checked = false);

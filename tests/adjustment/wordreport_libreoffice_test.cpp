@@ -8,28 +8,16 @@
 #include "core/geodesy.h"
 #include "core/numbers.h"
 
+#include "../support/command_output.h"
 #include "../support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 
 namespace {
-
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
 
 struct Placed {
     double line; // in table rows below the prototype row, at the text's middle
@@ -93,11 +81,12 @@ TEST(WordReportInLibreOffice, EveryKindShowsItsCellsInTableOrder) {
     }
 
     const std::string profile = "file://" + dir.path("profile");
-    Output("cd '" + dir.path("") + "' && timeout 600 soffice -env:UserInstallation=" + profile +
-           " --headless --convert-to pdf --outdir '" + dir.path("") + "'" + files + " 2>&1");
+    CommandOutput("cd '" + dir.path("") +
+                  "' && timeout 600 soffice -env:UserInstallation=" + profile +
+                  " --headless --convert-to pdf --outdir '" + dir.path("") + "'" + files + " 2>&1");
     for (const auto& [windowClass, cells] : expected) {
         const std::string pdf = dir.path(windowClass + ".pdf");
-        const std::string text = Output("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+        const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' - 2>/dev/null");
         ASSERT_FALSE(text.empty()) << windowClass << ": no PDF";
         EXPECT_NE(text.find("工程名称：测试工程"), std::string::npos) << windowClass;
         EXPECT_NE(text.find("计算者：甲"), std::string::npos) << windowClass;

@@ -69,6 +69,7 @@ const std::map<std::string, WindowFit>& Windows() {
         {"TFormGCFH", {{{"StringGrid1", {}, {}}}, {}}},
         {"TFormZBZFS", {{}, {"Edit1", "Edit2", "Edit3", "Edit4"}}},
         {"TFormJZBCL", {{{"StringGrid1", {6, 7}, {}}}, {"Edit1", "Edit2", "Edit3", "Edit4"}}},
+        {"TFormDLXPDB", {{{"StringGrid1", kXY, {}}}, {}}},
         {"TFormCADpoint", {{{"StringGrid1", kXY, {}}}, {}}},
         {"TFormBZBL", {{}, {"EditXX", "EditYY"}}},
     };

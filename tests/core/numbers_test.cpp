@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <random>
@@ -191,6 +192,62 @@ TEST(NumToStr, TextsOfTheLargestValuesReadBack) {
 }
 
 // The 18 significant digits are those of printf, over the whole range.
+// The plain decimals files hold ("-"?, digits, a point) take a shortcut; they
+// must read to the bits strtold gives, with the sign of "-0" kept.
+TEST(StrToNum, PlainDecimalsExactlyAsStrtold) {
+    std::mt19937_64 rng(11);
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = 1 + int(rng() % 21);
+        std::string text = rng() % 3 == 0 ? "-" : "";
+        for (int d = 0; d < digits; ++d)
+            text += char('0' + rng() % 10);
+        if (rng() % 8) text.insert(text.size() - rng() % (digits + 1), ".");
+        const long double reference = std::strtold(text.c_str(), nullptr);
+        const long double value = StrToNum(text);
+        EXPECT_EQ(std::memcmp(&value, &reference, 10), 0) << text;
+        long double strict = 0;
+        ASSERT_TRUE(TryParseNumber(text, strict)) << text;
+        EXPECT_EQ(std::memcmp(&strict, &reference, 10), 0) << text;
+    }
+    for (const char* text :
+         {"-", ".", "-.", "1.2.3", "1-2", "--1", "1e5", "+1", " 1", "1 ", "1,5"}) {
+        long double v = 0;
+        EXPECT_EQ(TryParseNumber(text, v),
+                  std::string_view(text) == "1e5" || std::string_view(text) == "+1" ||
+                      std::string_view(text) == " 1" || std::string_view(text) == "1 ")
+            << text;
+    }
+    EXPECT_TRUE(std::signbit(StrToNum("-0.000")));
+    EXPECT_EQ(StrToNum("5."), 5);
+    EXPECT_EQ(StrToNum(".25"), 0.25L);
+}
+
+// NumToStr writes the values grids hold through one integer; every text must
+// be that of the digit-by-digit form, over the whole range and at every count
+// of decimals (carries into a new digit, halves, values that round to zero).
+TEST(NumToStr, SameTextsAsDigitByDigit) {
+    std::mt19937_64 rng(7);
+    const auto check = [](int decimals, long double x) {
+        EXPECT_EQ(NumToStr(decimals, x), numbers_detail::NumToStrDigitByDigit(decimals, x))
+            << decimals << " " << static_cast<double>(x);
+    };
+    for (int i = 0; i < 300000; ++i) {
+        const int decimals = int(rng() % 21);
+        const long double x =
+            std::ldexp(static_cast<long double>(rng() | (1ULL << 63)), int(rng() % 140) - 70 - 63);
+        check(decimals, rng() & 1 ? -x : x);
+        // Decimal texts as files hold them, and their halves.
+        const long double scale = std::pow(10.0L, int(rng() % 8));
+        const long double whole = static_cast<long double>(rng() % 100000000000ULL);
+        check(decimals, whole / scale);
+        check(decimals, (whole + 0.5L) / scale);
+    }
+    for (const long double x : {0.0L, -0.0L, 0.5L, -0.5L, 0.05L, 9.9995L, 99999.99995L, 1e17L,
+                                1e18L, 1e19L, 999999999999999999.0L, 1e-10L, 1e-11L, 4.9999e-5L})
+        for (int decimals = 0; decimals <= 20; ++decimals)
+            check(decimals, x);
+}
+
 TEST(NumToStr, EighteenDigitsAsPrintf) {
     std::mt19937_64 rng(5);
     for (int i = 0; i < 20000; ++i) {

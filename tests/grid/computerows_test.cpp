@@ -112,9 +112,10 @@ TEST(ComputeRows, OneGridWithInputsAndResultsSideBySideIsToldTheRow) {
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 3; ++c)
             grid.setCell(c, r + 1, rows[r][c]);
-    std::vector<int> seen;
+    // One slot per row: the rows may be converted on several threads at once.
+    std::vector<int> seen(3, 0);
     const auto convert = [&seen](const Pair& v, int row) {
-        seen.push_back(row);
+        seen.at(static_cast<std::size_t>(row)) = row;
         return kHalveAndInvert(v);
     };
     try {
@@ -123,7 +124,7 @@ TEST(ComputeRows, OneGridWithInputsAndResultsSideBySideIsToldTheRow) {
         ADD_FAILURE() << "the second row divides by zero";
     } catch (const ArithmeticError&) {
     }
-    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(grid.rowCount(), 3);
     const std::vector<std::string> first = {
         std::string(grid.cell(0, 1)), std::string(grid.cell(3, 1)), std::string(grid.cell(4, 1))};

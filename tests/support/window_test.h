@@ -63,6 +63,14 @@ inline QStringList GridRow(const StringGrid* grid, int row, int firstCol = 0, in
     return cells;
 }
 
+// The headings of a grid with a fixed heading row, as its header shows them.
+inline QStringList GridHeadings(const StringGrid* grid) {
+    QStringList texts;
+    for (int c = 0; c < grid->colCount(); ++c)
+        texts << grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    return texts;
+}
+
 // Types the cells into a grid row from column 0 (the grid grows to hold it).
 inline void SetGridRow(StringGrid* grid, int row, const QStringList& cells) {
     if (grid->rowCount() <= row) grid->setRowCount(row + 1);
