@@ -10,6 +10,7 @@
 #include "tools/forms/cadannotationform.h"
 #include "tools/forms/cadpointform.h"
 #include "tools/forms/coordinateproblem.h"
+#include "tools/forms/mapsheetform.h"
 #include "tools/forms/polarsurvey.h"
 #include "tools/forms/powerline.h"
 
@@ -50,7 +51,7 @@ std::vector<MainCommand> MainCommands() {
     {Menu,       "Tools",   "工具",               nullptr,           0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
     {Feature,    "zbZSF",   "坐标正反算",         &M::zbZSFClick,    3, "ToolButton10",  "坐标正反算",        nullptr,              "算",  OpenWindow<TFormZBZFS>},
     {Feature,    "jzbCLJS", "极坐标测量计算",     &M::jzbCLJSClick,  3, "ToolButton11",  "极坐标测量计算",    nullptr,              "极",  OpenWindow<TFormJZBCL>},
-    {Feature,    "N7",      "图幅号计算",         &M::N7Click,       0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
+    {Feature,    "N7",      "图幅号计算",         &M::N7Click,       0, nullptr,         nullptr,             nullptr,              nullptr, OpenWindow<TFormTFH>},
     {Separator,  nullptr,   nullptr,              nullptr,           0, nullptr,         nullptr,             nullptr,              nullptr, nullptr},
     {Feature,    "getXYH",  "CAD取点坐标",        &M::getXYHClick,   3, "ToolButton21",  "CAD取点坐标",       nullptr,              "取",  OpenWindow<TFormCADpoint>},
     {Feature,    "bzBL",    "CAD标注地理坐标",    &M::bzBLClick,     3, "ToolButton7",   "CAD标注地理坐标",   nullptr,              "BL",  OpenWindow<TFormBZBL>},

@@ -36,6 +36,7 @@
 // that takes the row as a second argument is told which grid row it converts
 // (for an error that names it).
 #include "core/fpguard.h"
+#include "core/memory.h"
 #include "core/numbers.h"
 #include "core/parallel.h"
 #include "grid/cellerror.h"
@@ -69,9 +70,11 @@ namespace compute_rows_detail {
 struct RowTexts {
     int first = 0;
     int end = 0;
-    std::string texts;
-    std::vector<std::size_t> ends; // where each text ends in `texts`
-    std::exception_ptr error;      // raised at row `end` when set
+    // In large blocks: fresh memory is touched in huge pages, and the cores do
+    // not queue for the page faults of small ones.
+    std::vector<char, LargeBlockAllocator<char>> texts;
+    std::vector<std::size_t, LargeBlockAllocator<std::size_t>> ends; // where each text ends
+    std::exception_ptr error;                                        // raised at row `end` when set
 };
 
 // Reads row `row`, converts it and checks the fault flags.
@@ -134,8 +137,8 @@ void ComputeRows(const Grid& input, Grid& output, const std::array<int, Out>& de
         // between the cores.
         const int first = 1 + static_cast<int>(PartBegin(dataRows, parts, part));
         const int last = 1 + static_cast<int>(PartBegin(dataRows, parts, part + 1));
-        std::string texts;
-        std::vector<std::size_t> ends;
+        decltype(RowTexts::texts) texts;
+        decltype(RowTexts::ends) ends;
         texts.reserve(static_cast<std::size_t>(last - first) * Out * 12);
         ends.reserve(static_cast<std::size_t>(last - first) * Out);
         std::exception_ptr error;
@@ -144,7 +147,8 @@ void ComputeRows(const Grid& input, Grid& output, const std::array<int, Out>& de
             for (; row < last; ++row) {
                 const auto results = ConvertRow<In, Out>(input, row, convert, readers, columns);
                 for (std::size_t i = 0; i < Out; ++i) {
-                    texts += NumToStr(decimals[i], results[i]);
+                    const std::string text = NumToStr(decimals[i], results[i]);
+                    texts.insert(texts.end(), text.begin(), text.end());
                     ends.push_back(texts.size());
                 }
             }

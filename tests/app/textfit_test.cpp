@@ -72,6 +72,7 @@ const std::map<std::string, WindowFit>& Windows() {
         {"TFormDLXPDB", {{{"StringGrid1", kXY, {}}}, {}}},
         {"TFormCADpoint", {{{"StringGrid1", kXY, {}}}, {}}},
         {"TFormBZBL", {{}, {"EditXX", "EditYY"}}},
+        {"TFormTFH", {{}, {"EditX", "EditY", "EditXX", "EditYY"}}},
     };
     return windows;
 }
