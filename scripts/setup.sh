@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing).
-# Usage: scripts/setup.sh [run|test|bench|fuzz]
+# Usage: scripts/setup.sh [run|test|bench|fuzz|help]
 set -euo pipefail
 kind="${1:-run}"
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
           qt6-qpa-plugins fonts-wqy-zenhei qt6-translations-l10n xdg-utils
-          libzip-dev libpugixml-dev libdxflib-dev)
+          libzip-dev libpugixml-dev libdxflib-dev xchm)
 # clang with libFuzzer and its sanitizer runtimes; the tests run the fuzz targets too (.ci/run).
 fuzz_packages=(clang libclang-rt-dev)
 case "$kind" in
   test)  packages+=(libgtest-dev libgeographiclib-dev libreoffice-writer-nogui libreoffice-calc-nogui
-                    poppler-utils python3-ezdxf
+                    poppler-utils python3-ezdxf libchm-bin
                     "${fuzz_packages[@]}") ;;
+  # The help compiler (a large package): only where scripts/help.sh builds Help.chm.
+  help)  packages+=(python3 fp-utils) ;;
   fuzz)  packages+=("${fuzz_packages[@]}") ;;
   bench) packages+=(libbenchmark-dev libproj-dev proj-bin) ;;
 esac

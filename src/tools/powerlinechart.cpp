@@ -4,6 +4,7 @@
 #include "core/numbers.h"
 #include "grid/cellerror.h"
 #include "grid/splitfields.h"
+#include "tools/powerline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,25 +14,16 @@ namespace {
 
 // The grid's columns the chart reads.
 enum : int {
-    kName = 0,
-    kCumulative = 3,
-    kSpacing = 4,
-    kElevation = 5,
-    kFeatureAngle = 8,
-    kLastTableColumn = 12,
+    kName = PowerLineColumn::Name,
+    kCumulative = PowerLineColumn::Cumulative,
+    kSpacing = PowerLineColumn::Spacing,
+    kElevation = PowerLineColumn::Elevation,
+    kFeatureAngle = PowerLineColumn::FeatureAngle,
+    kLastTableColumn = PowerLineColumn::Remark,
 };
 
 const char* Heading(int col) {
-    switch (col) {
-    case kCumulative:
-        return "累距";
-    case kSpacing:
-        return "间距";
-    case kElevation:
-        return "高程";
-    default:
-        return "地物转角";
-    }
+    return kPowerLineHeadings[col].text;
 }
 
 // Baseline x of the table texts of columns 3 .. 12, 3 right of the frame's column lines.
@@ -91,8 +83,8 @@ public:
 
     std::vector<ChartEntity> build(const std::string& frameFile) {
         out_.push_back(ChartBlock{{0, base_, 0}, frameFile});
-        out_.push_back(
-            ChartText{std::to_string(page_ + 1), {kPageNumberX, base_ + kPageNumberY, 0}, 3});
+        out_.push_back(ChartText{
+            std::to_string(page_ + 1), {kPageNumberX, base_ + kPageNumberY, 0}, kTableTextHeight});
         table();
         horizontalScale();
         verticalScale();

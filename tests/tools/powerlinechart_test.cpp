@@ -4,6 +4,7 @@
 #include "cad/scriptedcad.h"
 #include "grid/cellerror.h"
 
+#include "../support/command_output.h"
 #include "../support/error_text.h"
 #include "../support/temp_dir.h"
 
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -503,13 +503,7 @@ TEST(PowerLineChart, ChartOfFortyRowsSavesAsADxfThatEzdxfAudits) {
 
     const std::string command =
         "/usr/bin/python3 " KARBONEL_TEST_SOURCE "/cad/ezdxf_audit.py '" + path + "' 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe))
-        out.append(buf, n);
-    EXPECT_EQ(::pclose(pipe), 0) << out;
+    const std::string out = CommandOutput(command);
     EXPECT_NE(out.find("errors 0\nfixes 0\n"), std::string::npos) << out.substr(0, 2000);
     EXPECT_NE(out.find("TEXT|P40"), std::string::npos);
 }

@@ -1,9 +1,11 @@
 #include "tools/forms/powerline.h"
 
+#include "cad/forms/attach.h"
 #include "grid/pointfile.h"
 #include "grid/rowcommands.h"
 #include "tools/forms/tooldialogs.h"
 #include "tools/powerline.h"
+#include "tools/powerlinechart.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/errorwrapper.h"
@@ -40,7 +42,9 @@ StringGridSpec TableSpec() {
 TFormDLXPDB::TFormDLXPDB(QWidget* owner)
     : QWidget(owner, Qt::Window),
       templateFile(QDir(QCoreApplication::applicationDirPath())
-                       .filePath(QString::fromUtf8(kPowerLineTemplate))) {
+                       .filePath(QString::fromUtf8(kPowerLineTemplate))),
+      frameFile(QDir(QCoreApplication::applicationDirPath())
+                    .filePath(QString::fromUtf8(kPowerLineFrameFile))) {
     Named(this, "TFormDLXPDB");
     StringGrid1 = new StringGrid(TableSpec(), this);
 
@@ -62,16 +66,13 @@ TFormDLXPDB::TFormDLXPDB(QWidget* owner)
         {ToolButton3, "ToolButton3", "按主线点坐标计算", &F::ToolButton3Click},
         {ToolButton4, "ToolButton4", "数据另存", &F::ToolButton4Click},
         {ToolButton5, "ToolButton5", "生成Excel表", &F::ToolButton5Click},
-        {ToolButton6, "ToolButton6", "生成CAD图表", nullptr},
+        {ToolButton6, "ToolButton6", "生成CAD图表", &F::ToolButton6Click},
         {ToolButton11, "ToolButton11", "设置", &F::ToolButton11Click},
     };
     for (const Button& b : buttons) {
         b.member = NewToolButton(ToolBar1, b.name, b.caption);
         if (b.handler) GuardedConnect(b.member, &QToolButton::clicked, this, b.handler);
     }
-    // The chart needs the drawing window; until it has one the command stays disabled.
-    ToolButton6->setEnabled(false);
-
     StatusBar1 = NewStatusBar(this, "StatusBar1");
 
     auto* layout = new QVBoxLayout(this);
@@ -154,6 +155,24 @@ void TFormDLXPDB::ToolButton5Click() {
     ExcelWorkbook book = BuildPowerLineWorkbook(LocalPath(templateFile), StringGrid1->grid());
     book.save(LocalPath(name));
     setStatusText(QStringLiteral("Excel表生成完毕！"));
+}
+
+void TFormDLXPDB::ToolButton6Click() {
+    CadApplication* app = AttachAutoCad(this);
+    if (!app) return;
+    setStatusText(QStringLiteral("正在绘制CAD图表..."));
+    app->setVisible(true);
+    CadModelSpace& modelSpace = app->ActiveDocument().ModelSpace();
+    // The grid and the ratio as they are now; the pages drawn stay when one fails.
+    int drawn = 0;
+    try {
+        DrawPowerLineChart(modelSpace, StringGrid1->grid(), SketchMaxRatio(), LocalPath(frameFile),
+                           drawn);
+    } catch (const PowerLineChartError& e) {
+        setStatusText(QString::fromStdString(PowerLineChartStopped(e.row(), drawn)));
+        throw;
+    }
+    setStatusText(QStringLiteral("CAD图表绘制完毕！"));
 }
 
 void TFormDLXPDB::ToolButton11Click() {

@@ -3,8 +3,8 @@
 // the grid StringGrid1 (the 13 columns of PowerLineColumn), the command bar
 // ToolBar1 and the status bar StatusBar1, which shows the file just imported
 // or opened and the progress of the outputs. The computations and the
-// workbook are in tools/powerline.h; the settings dialog TFormDLXset sets
-// the program-wide SketchMaxRatio that the chart reads.
+// workbook are in tools/powerline.h, the chart in tools/powerlinechart.h; the settings dialog
+// TFormDLXset sets the program-wide SketchMaxRatio that the chart reads.
 #include <QDialog>
 #include <QString>
 #include <QWidget>
@@ -42,6 +42,9 @@ public:
     QString statusText() const;
     // The Excel template, "PDMbook.xltx" in the program's folder.
     QString templateFile;
+    // The chart's frame drawing, "DLXpdm.dwg" in the program's folder (the
+    // drawing window reads the "DLXpdm.dxf" beside it).
+    QString frameFile;
 
 public slots:
     void FormCreate();
@@ -54,6 +57,7 @@ public slots:
     void ToolButton3Click();
     void ToolButton4Click();
     void ToolButton5Click();
+    void ToolButton6Click();
     void ToolButton11Click();
 
 private:

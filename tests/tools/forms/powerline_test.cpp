@@ -72,7 +72,7 @@ TEST_F(PowerLineTest, WindowGridToolbarAndStatusBar) {
                      "ToolButton8=插入", "ToolButton9=删除", "ToolButton10=清空",
                      "ToolButton3=按主线点坐标计算", "ToolButton4=数据另存",
                      "ToolButton5=生成Excel表", "ToolButton6=生成CAD图表", "ToolButton11=设置"}));
-    EXPECT_FALSE(form->ToolButton6->isEnabled());
+    EXPECT_TRUE(form->ToolButton6->isEnabled());
     EXPECT_EQ(form->statusText(), QString());
 
     // The layout from the top: grid, toolbar, status bar.
