@@ -1,4 +1,5 @@
 #include "tools/forms/cadannotationform.h"
+#include "tools/forms/zonesystem.h"
 
 #include "cad/forms/attach.h"
 #include "core/numbers.h"
@@ -54,15 +55,11 @@ TFormBZBL::TFormBZBL(QWidget* owner) : QWidget(owner, Qt::Window) {
     Named(this, "TFormBZBL");
 
     GroupBox1 = NewBox(this, "GroupBox1", "坐标系");
-    ComboBox1 = NewComboBox(GroupBox1, "ComboBox1");
-    // The semi-axes show their 18 digits whole.
-    EditA = NewValueEdit(GroupBox1, "EditA", "6356863.0187730473");
-    EditB = NewValueEdit(GroupBox1, "EditB", "6356863.0187730473");
-    SetUpEllipsoidList(ComboBox1, EditA, EditB, 0, kEllipsoidList4);
-    ComboBox2 = NewComboBox(GroupBox1, "ComboBox2");
-    for (const char* item : kZoneWidthItems)
-        ComboBox2->addItem(QString::fromUtf8(item));
-    ComboBox2->setCurrentIndex(0);
+    const ZoneSystemControls zone = NewZoneSystemControls(GroupBox1);
+    ComboBox1 = zone.ellipsoid;
+    EditA = zone.a;
+    EditB = zone.b;
+    ComboBox2 = zone.zoneWidth;
     EditXX = NewValueEdit(GroupBox1, "EditXX", TypicalText::kZoneEasting);
     EditYY = NewValueEdit(GroupBox1, "EditYY", TypicalText::kZoneEasting);
     QGridLayout* system = BoxGrid(GroupBox1);

@@ -1,4 +1,5 @@
 #include "tools/forms/mapsheetform.h"
+#include "tools/forms/zonesystem.h"
 
 #include "cad/forms/attach.h"
 #include "core/ellipsoid.h"
@@ -108,14 +109,11 @@ TFormTFH::TFormTFH(QWidget* owner) : QWidget(owner, Qt::Window) {
     Button2 = NewButton(TabSheet2, "Button2", "计算");
     Button1 = NewButton(TabSheet2, "Button1", "CAD图上获取点位坐标...");
     GroupBox2 = NewBox(TabSheet2, "GroupBox2", "坐标系设置");
-    ComboBox1 = NewComboBox(GroupBox2, "ComboBox1");
-    EditA = NewValueEdit(GroupBox2, "EditA", "6356863.0187730473");
-    EditB = NewValueEdit(GroupBox2, "EditB", "6356863.0187730473");
-    SetUpEllipsoidList(ComboBox1, EditA, EditB, 0, kEllipsoidList4);
-    ComboBox2 = NewComboBox(GroupBox2, "ComboBox2");
-    for (const char* item : kZoneWidthItems)
-        ComboBox2->addItem(QString::fromUtf8(item));
-    ComboBox2->setCurrentIndex(0);
+    const ZoneSystemControls zone = NewZoneSystemControls(GroupBox2);
+    ComboBox1 = zone.ellipsoid;
+    EditA = zone.a;
+    EditB = zone.b;
+    ComboBox2 = zone.zoneWidth;
     EditXX = NewValueEdit(GroupBox2, "EditXX", TypicalText::kCoordinate);
     EditYY = NewValueEdit(GroupBox2, "EditYY", TypicalText::kZoneEasting);
     auto* system = new QGridLayout(GroupBox2);
