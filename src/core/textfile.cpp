@@ -24,13 +24,6 @@ bool IsAscii(std::string_view s) {
     return any < 0x80;
 }
 
-iconv_t OpenConverter(const char* to, const char* from) {
-    iconv_t cd = iconv_open(to, from);
-    // glibc always ships GBK; without it no text file could be handled at all.
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw FileError::io(errno);
-    return cd;
-}
-
 // Converts `in` through cd, appending to out. An invalid or unconvertible
 // input sequence becomes U+FFFD (one input byte skipped) when replaceInvalid,
 // otherwise the conversion stops and false is returned.
@@ -110,6 +103,31 @@ iconv_t CachedConverter(const char* to, const char* from) {
     return cd;
 }
 
+namespace {
+
+// The thread's GBK converters, opened once: a reader or writer of a short
+// file (a parameter file is one line) would otherwise spend more on opening
+// and closing its converter than on its text. Looked up on every use, so a
+// reader handed to another thread converts with that thread's own.
+iconv_t KnownConverter(const char* to, const char* from) {
+    iconv_t cd = CachedConverter(to, from);
+    // glibc always ships GBK; without it no text file could be handled at all.
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw FileError::io(errno);
+    return cd;
+}
+
+iconv_t GbkDecoder() {
+    thread_local const iconv_t cd = KnownConverter("UTF-8", "GBK");
+    return cd;
+}
+
+iconv_t GbkEncoder() {
+    thread_local const iconv_t cd = KnownConverter("GBK", "UTF-8");
+    return cd;
+}
+
+} // namespace
+
 std::string DecodeCharset(std::string_view bytes, const char* charset) {
     if (IsAscii(bytes)) return std::string(bytes);
     iconv_t cd = CachedConverter("UTF-8", charset);
@@ -122,10 +140,8 @@ std::string DecodeCharset(std::string_view bytes, const char* charset) {
 
 std::string EncodeGbk(std::string_view utf8) {
     if (IsAscii(utf8)) return std::string(utf8);
-    iconv_t cd = CachedConverter("GBK", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw FileError::io(errno);
     std::string out;
-    if (!Convert(cd, utf8, out, false)) throw UnencodableTextError(0);
+    if (!Convert(GbkEncoder(), utf8, out, false)) throw UnencodableTextError(0);
     return out;
 }
 
@@ -151,7 +167,6 @@ TextReader::TextReader(const std::string& path) {
 }
 
 TextReader::~TextReader() {
-    if (decoder_) iconv_close(static_cast<iconv_t>(decoder_));
     if (fd_ >= 0) ::close(fd_);
 }
 
@@ -206,8 +221,7 @@ void TextReader::readLine(std::string& line) {
         line.append(raw_);
         return;
     }
-    if (!decoder_) decoder_ = OpenConverter("UTF-8", "GBK");
-    Convert(static_cast<iconv_t>(decoder_), raw_, line, true);
+    Convert(GbkDecoder(), raw_, line, true);
 }
 
 std::size_t TextReader::estimatedLineCount() {
@@ -234,17 +248,14 @@ TextWriter::TextWriter(const std::string& path) : file_(path) {
     // The buffer grows with what is written, up to about one chunk.
 }
 
-TextWriter::~TextWriter() {
-    if (encoder_) iconv_close(static_cast<iconv_t>(encoder_));
-}
+TextWriter::~TextWriter() = default;
 
 void TextWriter::write(std::string_view text) {
     if (IsAscii(text)) {
         buffer_.append(text);
     } else {
-        if (!encoder_) encoder_ = OpenConverter("GBK", "UTF-8");
         const std::size_t before = buffer_.size();
-        if (!Convert(static_cast<iconv_t>(encoder_), text, buffer_, false)) {
+        if (!Convert(GbkEncoder(), text, buffer_, false)) {
             buffer_.resize(before);
             throw UnencodableTextError(line_);
         }

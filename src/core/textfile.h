@@ -84,7 +84,6 @@ private:
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     std::string raw_;
-    void* decoder_ = nullptr; // iconv_t, opened on the first non-ASCII line
 };
 
 // TextWriter: a file written as a whole or not at all. The text goes into a
@@ -120,7 +119,6 @@ private:
     AtomicFile file_;
     long long line_ = 1;
     std::string buffer_;
-    void* encoder_ = nullptr; // iconv_t, opened on the first non-ASCII text
 };
 
 // The whole file at `path` written by `write(TextWriter&)`, then committed.
