@@ -162,8 +162,11 @@ TextReader::TextReader(const std::string& path) {
         throw FileError::io(err);
     }
     size_ = static_cast<std::size_t>(st.st_size);
-    // A small file needs no full chunk (parameter files are a line).
-    buffer_.resize(std::clamp<std::size_t>(size_ + 1, 4096, kReadChunk));
+    // A small file needs no full chunk (parameter files are a line). Left
+    // uninitialised: read() fills what is used, and zeroing a chunk would cost
+    // more than reading a short file.
+    capacity_ = std::clamp<std::size_t>(size_ + 1, 4096, kReadChunk);
+    buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
 }
 
 TextReader::~TextReader() {
@@ -174,7 +177,7 @@ bool TextReader::fill() {
     if (pos_ < end_) return true;
     if (ended_) return false;
     for (;;) {
-        const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+        const ssize_t n = ::read(fd_, buffer_.get(), capacity_);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw FileError::io(errno);
         pos_ = 0;
@@ -197,7 +200,7 @@ bool TextReader::atEnd() {
 void TextReader::readLine(std::string& line) {
     raw_.clear();
     while (fill()) {
-        const char* begin = buffer_.data() + pos_;
+        const char* begin = buffer_.get() + pos_;
         const std::size_t avail = end_ - pos_;
         const char* lf = static_cast<const char*>(std::memchr(begin, '\n', avail));
         const std::size_t upTo = lf ? static_cast<std::size_t>(lf - begin) : avail;
@@ -228,8 +231,7 @@ std::size_t TextReader::estimatedLineCount() {
     if (!fill()) return 0;
     const std::size_t seen = end_ - pos_;
     const std::size_t lines =
-        static_cast<std::size_t>(std::count(buffer_.data() + pos_, buffer_.data() + end_, '\n')) +
-        1;
+        static_cast<std::size_t>(std::count(buffer_.get() + pos_, buffer_.get() + end_, '\n')) + 1;
     const std::size_t size = std::max(size_, seen);
     const std::size_t estimate = lines * (size / seen) + lines * (size % seen) / seen + 1;
     // A file of n bytes holds at most n + 1 lines.

@@ -30,6 +30,7 @@
 #include "core/errors.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -80,7 +81,8 @@ private:
     int fd_ = -1;
     std::size_t size_ = 0; // bytes, when opened
     bool ended_ = false;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     std::string raw_;
