@@ -13,6 +13,7 @@
 namespace {
 
 constexpr std::size_t kReadChunk = 1 << 20;
+constexpr std::size_t kSmallestChunk = 512;
 constexpr std::size_t kWriteChunk = 1 << 20;
 constexpr char kEndOfFile = '\x1a';
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
@@ -162,10 +163,11 @@ TextReader::TextReader(const std::string& path) {
         throw FileError::io(err);
     }
     size_ = static_cast<std::size_t>(st.st_size);
-    // A small file needs no full chunk (parameter files are a line). Left
+    // A small file needs no full chunk (parameter files are a line), and a
+    // file that grows after this is read on in chunks of this size. Left
     // uninitialised: read() fills what is used, and zeroing a chunk would cost
     // more than reading a short file.
-    capacity_ = std::clamp<std::size_t>(size_ + 1, 4096, kReadChunk);
+    capacity_ = std::clamp<std::size_t>(size_ + 1, kSmallestChunk, kReadChunk);
     buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
 }
 

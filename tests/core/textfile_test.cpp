@@ -129,6 +129,26 @@ TEST(TextReader, LongLinesAcrossChunks) {
     EXPECT_EQ(ReadAllLines(dir.path("f.txt")), (std::vector<std::string>{longLine, "点"}));
 }
 
+// A file written on after it was opened (a record still being saved) is
+// read to its end as it then stands, though the reader sized its chunk for
+// the few bytes it first saw.
+TEST(TextReader, FileGrownAfterOpeningReadToItsEnd) {
+    TempDir dir;
+    WriteBytes(dir.path("f.txt"), "P0,1\r\n");
+    TextReader in(dir.path("f.txt"));
+    std::string more;
+    std::vector<std::string> expected = {"P0,1"};
+    for (int i = 1; i < 400; ++i) {
+        expected.push_back("P" + std::to_string(i) + ",点" + std::string(i % 7, 'x'));
+        more += EncodeGbk(expected.back()) + "\r\n";
+    }
+    WriteBytes(dir.path("f.txt"), "P0,1\r\n" + more);
+    std::vector<std::string> lines;
+    while (!in.atEnd())
+        lines.push_back(in.readLine());
+    EXPECT_EQ(lines, expected);
+}
+
 TEST(TextReader, OpenErrors) {
     TempDir dir;
     try {
