@@ -23,12 +23,14 @@
 #include <vector>
 
 // How large work is split: from minItems items on, into at most `workers`
-// parts (0: one per core the process may run on). Tests lower minItems to
-// split small grids.
+// parts (0: one per core the process may run on); work made on every core and
+// taken in order is made `window` items at a time (ProduceInOrder). Tests
+// lower minItems to split small grids, and the window to cut them into several.
 struct ParallelPolicy {
     std::size_t minItems = 50000;
     std::size_t minItemsPerPart = 10000;
     int workers = 0;
+    std::size_t window = std::size_t(1) << 17;
 };
 ParallelPolicy& CurrentParallelPolicy();
 
@@ -71,15 +73,14 @@ void RunParts(int parts, const std::function<void(int)>& part);
 // would run them: when make(i) throws, every item before i has been taken and
 // the exception of i is rethrown; when take throws, nothing after it is
 // taken. Split (PartsFor(items) parts), the items are made a window at a time
-// (so memory does not grow with the items), the parts of a window at once;
-// make must then only read what another make may read at the same time.
+// (the policy's window: memory does not grow with the items), the parts of a
+// window at once; make must then only read what another make may read at the
+// same time.
 //
 // takeWindow(first, items) may take a whole window that was made without an
 // exception at once (items first .. first + size - 1), returning true, when it
 // can do so with the very results of taking them one by one; returning false
 // (having changed nothing) it leaves them to take.
-inline constexpr std::size_t kProduceWindow = std::size_t(1) << 17;
-
 template <typename Item> struct TakeEachItem {
     bool operator()(std::size_t, std::span<Item>) const { return false; }
 };
@@ -100,7 +101,8 @@ void ProduceInOrder(std::size_t items, Make&& make, Take&& take, TakeWindow&& ta
         std::size_t end = 0;
         std::exception_ptr error;
     };
-    const std::size_t window = std::max(kProduceWindow, static_cast<std::size_t>(parts));
+    const std::size_t window =
+        std::max(CurrentParallelPolicy().window, static_cast<std::size_t>(parts));
     std::vector<Item> made(std::min(window, items));
     std::vector<Stop> stops(static_cast<std::size_t>(parts));
     for (std::size_t start = 0; start < items; start += window) {
