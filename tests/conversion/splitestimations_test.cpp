@@ -62,17 +62,12 @@ Grid RandomCommonPoints(std::mt19937_64& rng, int n, bool oldGeodetic, bool newG
     return g;
 }
 
-BetweenEllipsoidSettings Settings() {
-    BetweenEllipsoidSettings s;
-    s.a1 = 6378245;
-    s.b1 = StrToNum("6356863.0187730473");
-    s.a2 = 6378140;
-    s.b2 = StrToNum("6356755.2881575287");
-    s.LL1 = s.LL2 = 114;
-    s.YY1 = s.YY2 = 500000;
-    s.Dh1 = 1.5;
-    s.Dh2 = -2.25;
-    return s;
+// The window's fields as typed (each kind reads the ones it has): Beijing 1954
+// to Xi'an 1980 on meridian 114°, with height anomalies.
+BetweenEllipsoidSettings Settings(const BetweenEllipsoidKind& kind) {
+    return ReadBetweenEllipsoidSettings(kind, {"6378245", "6356863.0187730473", "114", "500000",
+                                               "6378140", "6356755.2881575287", "114", "500000",
+                                               "1.5", "-2.25"});
 }
 
 // What an estimation left: the values' bits, the grid's texts, the error.
@@ -87,7 +82,7 @@ Estimated SevenParameters(const BetweenEllipsoidKind& kind, const Grid& common,
                           const ParallelPolicy& policy) {
     Estimated e;
     Grid grid(common);
-    const BetweenEllipsoidSettings s = Settings();
+    const BetweenEllipsoidSettings s = Settings(kind);
     e.end = RunUnder(policy, [&] {
         const SevenParameterSet p = EstimateSevenParameters(kind, s, grid);
         for (const long double v : {p.DX, p.DY, p.DZ, p.WX, p.WY, p.WZ, p.K})
