@@ -134,25 +134,30 @@ public:
         first_ = kGroupCodes;
     }
     void set(int code, std::string_view value) {
-        values_[code] = value;
+        values_[code] = {value.data(), value.size()};
         stamps_[code] = generation_;
         first_ = std::min(first_, code);
     }
     bool has(int code) const { return stamps_[code] == generation_; }
     std::string_view text(int code, std::string_view fallback = {}) const {
-        return has(code) ? values_[code] : fallback;
+        return has(code) ? std::string_view(values_[code].data, values_[code].size) : fallback;
     }
     double real(int code, double fallback = 0.0) const {
-        return has(code) ? DxfReal(values_[code]) : fallback;
+        return has(code) ? DxfReal(text(code)) : fallback;
     }
     int integer(int code, int fallback = 0) const {
-        return has(code) ? DxfInt(values_[code]) : fallback;
+        return has(code) ? DxfInt(text(code)) : fallback;
     }
     // The smallest code the object holds (kGroupCodes: none).
     int first() const { return first_; }
 
 private:
-    std::array<std::string_view, kGroupCodes> values_{};
+    // Where each value is; only read where stamped, so left unset at first.
+    struct Span {
+        const char* data;
+        std::size_t size;
+    };
+    std::array<Span, kGroupCodes> values_;
     std::array<std::uint32_t, kGroupCodes> stamps_{};
     std::uint32_t generation_ = 1;
     int first_ = kGroupCodes;
