@@ -28,19 +28,21 @@ void Grid::check(int col, int row) const {
 }
 
 std::string_view Grid::text(const Cell& c) const {
-    if (c.bytes[0] != kPooled) return {reinterpret_cast<const char*>(c.bytes + 1), c.bytes[0]};
-    std::uint32_t size = 0;
+    if (c.bytes[0] <= kInline) return {reinterpret_cast<const char*>(c.bytes + 1), c.bytes[0]};
+    if (c.bytes[0] != kPooled) throw std::logic_error("Grid: a cell read before its writer merged");
     std::uint64_t offset = 0;
-    std::memcpy(&size, c.bytes + 4, sizeof size);
     std::memcpy(&offset, c.bytes + 8, sizeof offset);
-    return {pool_.data() + offset, size};
+    return {pool_.data() + offset, pooledSize(c)};
+}
+
+std::size_t Grid::pooledSize(const Cell& c) {
+    std::uint32_t size = 0;
+    std::memcpy(&size, c.bytes + 4, sizeof size);
+    return size;
 }
 
 void Grid::release(const Cell& c) {
-    if (c.bytes[0] != kPooled) return;
-    std::uint32_t size = 0;
-    std::memcpy(&size, c.bytes + 4, sizeof size);
-    poolGarbage_ += size;
+    if (c.bytes[0] == kPooled) poolGarbage_ += pooledSize(c);
 }
 
 void Grid::releaseRange(std::size_t first, std::size_t last) {
@@ -49,26 +51,30 @@ void Grid::releaseRange(std::size_t first, std::size_t last) {
         release(cells_[i]);
 }
 
-void Grid::store(Cell& c, std::string_view text) {
+void Grid::put(Cell& c, std::string_view text, std::string& pool, unsigned char marker) {
     const std::less<const char*> before;
-    if (!pool_.empty() && !before(text.data(), pool_.data()) &&
-        before(text.data(), pool_.data() + pool_.size())) {
+    if (!pool.empty() && !before(text.data(), pool.data()) &&
+        before(text.data(), pool.data() + pool.size())) {
         const std::string copy(text); // the pool may move while it grows
-        store(c, copy);
+        put(c, copy, pool, marker);
         return;
     }
-    release(c);
     if (text.size() <= kInline) {
         std::memmove(c.bytes + 1, text.data(), text.size());
         c.bytes[0] = static_cast<unsigned char>(text.size());
         return;
     }
     const std::uint32_t size = static_cast<std::uint32_t>(text.size());
-    const std::uint64_t offset = pool_.size();
-    pool_.append(text);
-    c.bytes[0] = kPooled;
+    const std::uint64_t offset = pool.size();
+    pool.append(text);
+    c.bytes[0] = marker;
     std::memcpy(c.bytes + 4, &size, sizeof size);
     std::memcpy(c.bytes + 8, &offset, sizeof offset);
+}
+
+void Grid::store(Cell& c, std::string_view text) {
+    release(c);
+    put(c, text, pool_, kPooled);
 }
 
 void Grid::compactPool() {
@@ -211,4 +217,52 @@ Grid::Batch::Batch(Grid& grid) : grid_(grid) {
 
 Grid::Batch::~Batch() {
     if (--grid_.batchDepth_ == 0 && grid_.listener_) grid_.listener_->gridReset();
+}
+
+void Grid::merge(std::span<PartWriter> writers) {
+    for (PartWriter& w : writers) {
+        if (w.grid_ != this) throw std::invalid_argument("Grid::merge: a writer of another grid");
+        const std::uint64_t base = pool_.size();
+        pool_.append(w.pool_);
+        for (const std::size_t i : w.pooled_) {
+            Cell& c = cells_[i];
+            if (c.bytes[0] != kPartPooled) continue; // overwritten since, or moved already
+            std::uint64_t offset = 0;
+            std::memcpy(&offset, c.bytes + 8, sizeof offset);
+            offset += base;
+            std::memcpy(c.bytes + 8, &offset, sizeof offset);
+            c.bytes[0] = kPooled;
+        }
+        poolGarbage_ += w.garbage_;
+        w.pool_ = std::string();
+        w.pooled_ = std::vector<std::size_t>();
+        w.garbage_ = 0;
+    }
+    compactPool();
+}
+
+Grid::PartWriter::PartWriter(Grid& grid, int first, int end)
+    : grid_(&grid), first_(std::clamp(first, 0, grid.rows_)),
+      end_(std::clamp(end, first_, grid.rows_)) {}
+
+Grid::Cell& Grid::PartWriter::at(int col, int row) const {
+    if (row < first_ || row >= end_)
+        throw std::out_of_range("Grid::PartWriter row outside its run");
+    grid_->check(col, row);
+    return grid_->cells_[grid_->index(col, row)];
+}
+
+std::string_view Grid::PartWriter::cell(int col, int row) const {
+    const Cell& c = at(col, row);
+    if (c.bytes[0] != kPartPooled) return grid_->text(c);
+    std::uint64_t offset = 0;
+    std::memcpy(&offset, c.bytes + 8, sizeof offset);
+    return {pool_.data() + offset, pooledSize(c)};
+}
+
+void Grid::PartWriter::setCell(int col, int row, std::string_view text) {
+    Cell& c = at(col, row);
+    if (c.bytes[0] == kPooled || c.bytes[0] == kPartPooled) garbage_ += pooledSize(c);
+    put(c, text, pool_, kPartPooled);
+    if (c.bytes[0] == kPartPooled) pooled_.push_back(grid_->index(col, row));
 }

@@ -25,9 +25,28 @@
 // one; the listener gets a single reset around the whole batch. Wrap every loop
 // that writes many cells or rows in one:
 //   { Grid::Batch batch(g); for (int r = 1; r < n; ++r) g.setCell(0, r, ...); }
+//
+// Filling rows from several threads: each thread writes its own run of rows
+// through a Grid::PartWriter; once all are done the caller merges them, and
+// the grid holds exactly the texts that setCell calls in any order would
+// have left (its pool may be laid out differently).
+//   Grid::Batch batch(g);                       // no listener calls from the threads
+//   g.setRowCount(n);                           // the rows exist before the threads start
+//   std::vector<Grid::PartWriter> writers;
+//   for (int p = 0; p < parts; ++p) writers.emplace_back(g, first[p], first[p + 1]);
+//   RunParts(parts, [&](int p) { writers[p].setCell(1, r, text); ... });
+//   g.merge(writers);
+// - A writer writes cells of rows [first, end) only; the runs of the writers
+//   must not overlap. Texts of up to 15 bytes go straight into their cells,
+//   longer ones into the writer's own pool until the merge.
+// - Until the merge, a cell a writer writes is read only through that writer
+//   (PartWriter::cell, on its thread); the other cells read as before, from
+//   any thread (the inputs beside the results, say). Nothing else changes
+//   the grid meanwhile, and merge() follows, also after an error.
 #include "core/memory.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +111,12 @@ public:
 
     void setListener(GridListener* listener) { listener_ = listener; }
 
+    class PartWriter;
+    // Takes in the long texts of `writers` (all of this grid), in order, and
+    // leaves them empty. Reports nothing to the listener (the caller holds a
+    // Batch around the whole fill).
+    void merge(std::span<PartWriter> writers);
+
     class Batch {
     public:
         explicit Batch(Grid& grid);
@@ -104,12 +129,16 @@ public:
     };
 
 private:
+    friend class PartWriter;
     // 16 bytes. bytes[0] <= 15: the text is inline in bytes[1..]; bytes[0] ==
     // kPooled: the length is in bytes[4..7] and the pool offset in bytes[8..15].
+    // kPartPooled: the same, the offset into the pool of the PartWriter that
+    // wrote it (until the merge).
     struct Cell {
         unsigned char bytes[16];
     };
     static constexpr unsigned char kPooled = 0xFF;
+    static constexpr unsigned char kPartPooled = 0xFE;
     static constexpr std::size_t kInline = 15;
 
     std::size_t index(int col, int row) const {
@@ -121,6 +150,9 @@ private:
     void release(const Cell& c);
     void releaseRange(std::size_t first, std::size_t last);
     void store(Cell& c, std::string_view text);
+    static std::size_t pooledSize(const Cell& c);
+    // Writes `text` into c; a long text is appended to `pool` and marked `marker`.
+    static void put(Cell& c, std::string_view text, std::string& pool, unsigned char marker);
     void compactPool();
     void clampCurrent();
     bool quiet() const { return !listener_ || batchDepth_ > 0; }
@@ -134,4 +166,31 @@ private:
     std::size_t poolGarbage_ = 0;
     GridListener* listener_ = nullptr;
     int batchDepth_ = 0;
+};
+
+class Grid::PartWriter {
+public:
+    // Writes the cells of rows first .. end - 1 of `grid` (clamped to it).
+    PartWriter(Grid& grid, int first, int end);
+    PartWriter(PartWriter&&) = default;
+    PartWriter& operator=(PartWriter&&) = default;
+    PartWriter(const PartWriter&) = delete;
+    PartWriter& operator=(const PartWriter&) = delete;
+
+    int first() const { return first_; }
+    int end() const { return end_; }
+    // As Grid::cell / setCell, for the rows of this writer (std::out_of_range outside them).
+    std::string_view cell(int col, int row) const;
+    void setCell(int col, int row, std::string_view text);
+
+private:
+    friend class Grid;
+    Cell& at(int col, int row) const;
+
+    Grid* grid_;
+    int first_;
+    int end_;
+    std::string pool_;                // the long texts written, until the merge
+    std::vector<std::size_t> pooled_; // cells given a text of pool_ (some overwritten since)
+    std::size_t garbage_ = 0;         // bytes of long texts overwritten
 };
