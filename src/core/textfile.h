@@ -30,6 +30,7 @@
 #include "core/errors.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -80,11 +81,11 @@ private:
     int fd_ = -1;
     std::size_t size_ = 0; // bytes, when opened
     bool ended_ = false;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     std::string raw_;
-    void* decoder_ = nullptr; // iconv_t, opened on the first non-ASCII line
 };
 
 // TextWriter: a file written as a whole or not at all. The text goes into a
@@ -120,7 +121,6 @@ private:
     AtomicFile file_;
     long long line_ = 1;
     std::string buffer_;
-    void* encoder_ = nullptr; // iconv_t, opened on the first non-ASCII text
 };
 
 // The whole file at `path` written by `write(TextWriter&)`, then committed.
