@@ -18,12 +18,14 @@
 #include <functional>
 
 // How large work is split: from minItems items on, into at most `workers`
-// parts (0: one per core the process may run on). Tests lower minItems to
-// split small grids.
+// parts (0: one per core the process may run on). A file is read and its
+// lines split blockBytes at a time. Tests lower minItems (and blockBytes) to
+// split small grids and files.
 struct ParallelPolicy {
     std::size_t minItems = 50000;
     std::size_t minItemsPerPart = 10000;
     int workers = 0;
+    std::size_t blockBytes = std::size_t(64) << 20;
 };
 ParallelPolicy& CurrentParallelPolicy();
 

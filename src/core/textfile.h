@@ -16,6 +16,12 @@
 // - bytes that are not GBK decode to U+FFFD; pure-ASCII lines are copied as they are;
 // - any input is read to its end without a crash or a hang.
 //
+// Reading many lines at once (a large import, its lines on several threads):
+//   std::string_view bytes = in.readLines(64 << 20);  // whole lines as the file holds them
+//   LineCursor lines(bytes);
+//   std::string_view line;
+//   while (lines.next(line)) { ... }                    // each line by the rules above
+//
 // Writing (TextWriter):
 //   TextWriter out(path);            // creates a temporary file beside path
 //   out.write("P1"); out.write(","); out.endLine();   // or out.writeLine("P1,1,2")
@@ -70,22 +76,51 @@ public:
     // The next line, UTF-8, without its line end; an empty text at the end.
     void readLine(std::string& line);
     std::string readLine();
+    // The bytes of the next lines as the file holds them (undecoded, line ends
+    // kept), about `size` bytes: up to and with the last LF that fits, all
+    // of a line longer than `size`, the rest of the file at its end, the
+    // bytes before a 0x1A (the reader is then at its end). Empty only at the
+    // end. Valid until the reader is next used; read them with LineCursor.
+    std::string_view readLines(std::size_t size);
     // About how many lines the file has, from its size and the first block
     // read; never more than the size allows (one line per byte, plus one).
     std::size_t estimatedLineCount();
 
 private:
     bool fill();
+    std::size_t readMore(std::size_t capacity);
+    void reserve(std::size_t capacity);
 
     int fd_ = -1;
-    std::size_t size_ = 0; // bytes, when opened
-    bool ended_ = false;
-    std::string buffer_;
+    std::size_t size_ = 0;   // bytes, when opened
+    std::size_t offset_ = 0; // bytes read from the file
+    bool ended_ = false;     // no more bytes to read from the file (its end or a 0x1A)
+    char* buffer_ = nullptr;
+    std::size_t capacity_ = 0;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     std::string raw_;
-    void* decoder_ = nullptr; // iconv_t, opened on the first non-ASCII line
 };
+
+// The lines of bytes from TextReader::readLines, one by one, each as readLine
+// gives it: up to the next LF, every CR dropped, GBK decoded (U+FFFD for a
+// bad byte), a pure-ASCII line as it is. The last line needs no LF. One pass
+// over each line; a pure-ASCII line without a CR inside is not copied.
+class LineCursor {
+public:
+    explicit LineCursor(std::string_view bytes) : rest_(bytes) {}
+    // The next line, valid until the next call (a view into the bytes or
+    // into the cursor's own text); false after the last line.
+    bool next(std::string_view& line);
+
+private:
+    std::string_view rest_;
+    std::string raw_;
+    std::string text_;
+};
+
+// How many lines readLines' bytes hold (LFs, and a last line without one).
+std::size_t CountLines(std::string_view bytes);
 
 // TextWriter: a file written as a whole or not at all. The text goes into a
 // temporary file beside the target; commit() renames it over the target, and

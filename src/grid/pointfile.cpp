@@ -1,10 +1,12 @@
 #include "grid/pointfile.h"
 
+#include "core/parallel.h"
 #include "core/textfile.h"
 #include "grid/cellerror.h"
 #include "grid/splitfields.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -62,6 +64,102 @@ void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& r
     ReadPointLines(in, grid, reader, memoryLimit);
 }
 
+namespace {
+
+// What the rows of an import take: the cells of its rows and the texts too
+// long for a cell. Counted the same however the lines are shared out, so the
+// limit falls at the same line on one core and on many.
+struct RowMemory {
+    std::size_t rowBytes;
+    std::size_t limit;
+    std::size_t texts = 0;
+    bool exceeded(std::size_t rows, std::size_t moreTexts = 0) const {
+        return rows * rowBytes + texts + moreTexts > limit;
+    }
+};
+
+// Each line of `bytes` split into the reader's fields: row(r, fields) for
+// r = first, first + 1, ...
+template <typename Row>
+void SplitLines(std::string_view bytes, const PointFileReader& reader, int first, Row row) {
+    const int count = static_cast<int>(reader.columns.size());
+    LineCursor lines(bytes);
+    std::string_view line;
+    std::vector<std::string_view> fields;
+    for (int r = first; lines.next(line); ++r) {
+        SplitFields(line, count, reader.fill, fields);
+        row(r, fields);
+    }
+}
+
+// Where the line holding byte `at` of `bytes` ends: the start of the next
+// line (at itself when a line starts there), bytes.size() when none does.
+std::size_t NextLineStart(std::string_view bytes, std::size_t at) {
+    if (at == 0 || at >= bytes.size() || bytes[at - 1] == '\n') return std::min(at, bytes.size());
+    const void* lf = std::memchr(bytes.data() + at, '\n', bytes.size() - at);
+    return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) + 1
+              : bytes.size();
+}
+
+// About how many lines `bytes` holds, from its first 64 KiB.
+std::size_t EstimatedLines(std::string_view bytes) {
+    const std::string_view sample = bytes.substr(0, 1 << 16);
+    return CountLines(sample) * (bytes.size() / std::max<std::size_t>(sample.size(), 1));
+}
+
+// The lines of a block on `parts` threads, into rows `row` on: part p takes
+// the lines that start in its share of the bytes; each counts its lines, the
+// rows are added, then each splits and stores its lines into its own rows.
+// The texts, the rows and "Out of memory" are those of one core.
+void FillRowsInParts(std::string_view block, int parts, const PointFileReader& reader, Grid& rows,
+                     int& row, RowMemory& memory) {
+    const auto share = [&](int p) {
+        const std::size_t begin = NextLineStart(block, PartBegin(block.size(), parts, p));
+        const std::size_t end = NextLineStart(block, PartBegin(block.size(), parts, p + 1));
+        return block.substr(begin, end - begin);
+    };
+    std::vector<std::size_t> first(static_cast<std::size_t>(parts) + 1, 0);
+    RunParts(parts, [&](int p) { first[static_cast<std::size_t>(p) + 1] = CountLines(share(p)); });
+    first[0] = static_cast<std::size_t>(row);
+    for (std::size_t p = 1; p < first.size(); ++p)
+        first[p] += first[p - 1];
+    const std::size_t end = first.back(); // one past the last row filled
+    if (end > kMaxRows || memory.exceeded(end)) throw std::bad_alloc();
+    rows.setRowCount(static_cast<int>(end));
+
+    std::vector<Grid::PartWriter> writers;
+    writers.reserve(static_cast<std::size_t>(parts));
+    for (std::size_t p = 0; p < static_cast<std::size_t>(parts); ++p)
+        writers.emplace_back(rows, static_cast<int>(first[p]), static_cast<int>(first[p + 1]));
+    std::vector<std::size_t> texts(static_cast<std::size_t>(parts), 0);
+    const auto fill = [&](int p) {
+        Grid::PartWriter& writer = writers[static_cast<std::size_t>(p)];
+        std::size_t& partTexts = texts[static_cast<std::size_t>(p)];
+        SplitLines(share(p), reader, writer.first(),
+                   [&](int r, const std::vector<std::string_view>& fields) {
+                       for (std::size_t i = 0; i < fields.size(); ++i) {
+                           writer.setCell(reader.columns[i], r, fields[i]);
+                           partTexts += Grid::pooledBytes(fields[i]);
+                       }
+                       // The other parts can only add to what this one takes.
+                       if (memory.exceeded(end, partTexts)) throw std::bad_alloc();
+                   });
+    };
+    try {
+        RunParts(parts, fill);
+    } catch (...) {
+        rows.merge(writers);
+        throw;
+    }
+    rows.merge(writers);
+    for (const std::size_t t : texts)
+        memory.texts += t;
+    if (memory.exceeded(end)) throw std::bad_alloc();
+    row = static_cast<int>(end);
+}
+
+} // namespace
+
 void ReadPointLines(TextReader& in, Grid& grid, const PointFileReader& reader,
                     std::size_t memoryLimit) {
     CheckColumns(reader.columns, grid.colCount(), 0);
@@ -72,24 +170,26 @@ void ReadPointLines(TextReader& in, Grid& grid, const PointFileReader& reader,
     // One allocation for the whole file instead of a doubling table, within
     // what the file can hold (a file of line ends has one row per byte) and
     // half the memory allowed (the estimate is only a hint).
-    const std::size_t rowBytes = Grid::rowBytes(grid.colCount());
+    RowMemory memory{.rowBytes = Grid::rowBytes(grid.colCount()), .limit = memoryLimit};
     rows.reserveRows(static_cast<int>(
-        std::min({in.estimatedLineCount() + 2, memoryLimit / 2 / rowBytes, kMaxRows})));
-    const int count = static_cast<int>(reader.columns.size());
-    std::string line;
-    std::vector<std::string_view> fields;
-    int row = 1;
-    while (!in.atEnd()) {
-        in.readLine(line);
-        SplitFields(line, count, reader.fill, fields);
-        if (row >= rows.rowCount()) {
-            if (static_cast<std::size_t>(row) >= kMaxRows) throw std::bad_alloc();
-            rows.setRowCount(row + 1);
+        std::min({in.estimatedLineCount() + 2, memoryLimit / 2 / memory.rowBytes, kMaxRows})));
+    int row = 1; // the next row to fill
+    for (std::string_view block;
+         !(block = in.readLines(CurrentParallelPolicy().blockBytes)).empty();) {
+        if (const int parts = PartsFor(EstimatedLines(block)); parts > 1) {
+            FillRowsInParts(block, parts, reader, rows, row, memory);
+            continue;
         }
-        for (int i = 0; i < count; ++i)
-            rows.setCell(reader.columns[i], row, fields[i]);
-        if (rows.memoryBytes() > memoryLimit) throw std::bad_alloc();
-        ++row;
+        SplitLines(block, reader, row, [&](int r, const std::vector<std::string_view>& fields) {
+            if (static_cast<std::size_t>(r) >= kMaxRows) throw std::bad_alloc();
+            rows.setRowCount(r + 1);
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                rows.setCell(reader.columns[i], r, fields[i]);
+                memory.texts += Grid::pooledBytes(fields[i]);
+            }
+            if (memory.exceeded(static_cast<std::size_t>(r) + 1)) throw std::bad_alloc();
+            row = r + 1;
+        });
     }
     rows.setRow(rows.rowCount() - 1);
     grid.swapDataRows(rows);
