@@ -75,12 +75,14 @@ Grid OldGrid(int cols) {
 }
 
 // The lines cut into parts on threads, as a large file is read (split from
-// two lines on, in small blocks for a small input): the grid must be exactly
-// that of one core.
+// two lines on; for some small inputs in blocks of a few dozen bytes, each
+// block split again): the grid must be exactly that of one core. Every split
+// block starts threads, so the blocks are not made smaller than that.
 ParallelPolicy SplitPolicy(const std::uint8_t* data, std::size_t size) {
     ParallelPolicy policy{.minItems = 2, .minItemsPerPart = 1};
-    policy.workers = 2 + static_cast<int>(size > 0 ? data[size / 2] % 3 : 0);
-    if (size > 0 && size < 4096 && data[0] % 2 == 0) policy.blockBytes = 1 + data[size - 1] % 64;
+    if (size == 0) return policy;
+    policy.workers = 2 + data[size / 2] % 3;
+    if (size < 1024 && data[0] % 4 == 0) policy.blockBytes = 32 + data[size - 1] % 96;
     return policy;
 }
 
