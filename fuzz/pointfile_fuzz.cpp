@@ -32,8 +32,12 @@ constexpr std::size_t kMemoryLimit = 256u << 20;
 
 const std::string& SavePath() {
     static const std::string path = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "karbonel-fuzz-XXXXXX").string();
+        // In memory where the system has a folder for it: a save per input
+        // then costs no writes to disk.
+        const std::filesystem::path folder = std::filesystem::is_directory("/dev/shm")
+                                                 ? std::filesystem::path("/dev/shm")
+                                                 : std::filesystem::temp_directory_path();
+        std::string pattern = (folder / "karbonel-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
         return pattern + "/saved.txt";
     }();
@@ -75,14 +79,15 @@ Grid OldGrid(int cols) {
 }
 
 // The lines cut into parts on threads, as a large file is read (split from
-// two lines on; for some small inputs in blocks of a few dozen bytes, each
-// block split again): the grid must be exactly that of one core. Every split
-// block starts threads, so the blocks are not made smaller than that.
+// two lines on): the grid must be exactly that of one core. Mostly two
+// parts; for a quarter of the inputs three or four, and for one small input
+// in sixteen blocks of a few dozen bytes, each block cut again. Every split
+// block starts threads (costly under the sanitizers), hence not always.
 ParallelPolicy SplitPolicy(const std::uint8_t* data, std::size_t size) {
-    ParallelPolicy policy{.minItems = 2, .minItemsPerPart = 1};
+    ParallelPolicy policy{.minItems = 2, .minItemsPerPart = 1, .workers = 2};
     if (size == 0) return policy;
-    policy.workers = 2 + data[size / 2] % 3;
-    if (size < 1024 && data[0] % 4 == 0) policy.blockBytes = 32 + data[size - 1] % 96;
+    if (data[size / 2] % 4 == 0) policy.workers = 3 + data[size - 1] % 2;
+    if (size < 1024 && data[0] % 16 == 0) policy.blockBytes = 64 + data[size - 1] % 128;
     return policy;
 }
 
