@@ -142,10 +142,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const ScopedParallelPolicy oneCore({.minItems = std::size_t(-1)});
     const std::string& path = file.hold(data, size);
     // Every spec reads the input; one of them (by the input's length) also
-    // saves and reads again, which costs as much as all the reads, and one
-    // reads it again in parts on threads.
+    // saves and reads again, which costs as much as all the reads, and for
+    // every other input one reads it again in parts on threads (starting a
+    // thread costs more than reading a small input, much more on a busy
+    // machine).
     const std::size_t n = std::size(kReaders);
+    const bool split = size % 2 == 0;
     for (std::size_t i = 0; i < n; ++i)
-        ReadWithSpec(path, data, size, *kReaders[i], i == size % n, i == (size / n) % n);
+        ReadWithSpec(path, data, size, *kReaders[i], i == size % n, split && i == (size / 2) % n);
     return 0;
 }
