@@ -230,15 +230,13 @@ std::string TextReader::readLine() {
 
 // ---------------------------------------------------------------- writing
 
-TextWriter::TextWriter(const std::string& path) : file_(path) {
-    // The buffer grows with what is written, up to about one chunk.
-}
+TextLines::TextLines(long long firstLine) : line_(firstLine), firstLine_(firstLine) {}
 
-TextWriter::~TextWriter() {
+TextLines::~TextLines() {
     if (encoder_) iconv_close(static_cast<iconv_t>(encoder_));
 }
 
-void TextWriter::write(std::string_view text) {
+void TextLines::write(std::string_view text) {
     if (IsAscii(text)) {
         buffer_.append(text);
     } else {
@@ -249,26 +247,40 @@ void TextWriter::write(std::string_view text) {
             throw UnencodableTextError(line_);
         }
     }
-    if (buffer_.size() >= kWriteChunk) flush();
+    held();
 }
 
-void TextWriter::writeBytes(std::string_view bytes) {
+void TextLines::held() {
+    if (buffer_.size() >= kWriteChunk) full();
+}
+
+void TextLines::writeBytes(std::string_view bytes) {
     buffer_.append(bytes);
-    if (buffer_.size() >= kWriteChunk) flush();
+    held();
 }
 
-void TextWriter::endLine() {
+void TextLines::endLine() {
     buffer_ += "\r\n";
     ++line_;
-    if (buffer_.size() >= kWriteChunk) flush();
+    held();
 }
 
-void TextWriter::flush() {
+TextWriter::TextWriter(const std::string& path) : file_(path) {
+    // The buffer grows with what is written, up to about one chunk.
+}
+
+void TextWriter::full() {
     file_.write(buffer_);
     buffer_.clear();
 }
 
+void TextWriter::writeLines(const TextLines& lines) {
+    full();
+    file_.write(lines.buffer_);
+    line_ += lines.line_ - lines.firstLine_;
+}
+
 void TextWriter::commit() {
-    flush();
+    full();
     file_.commit();
 }

@@ -87,18 +87,20 @@ private:
     void* decoder_ = nullptr; // iconv_t, opened on the first non-ASCII line
 };
 
-// TextWriter: a file written as a whole or not at all. The text goes into a
-// temporary file beside the target; commit() renames it over the target, and
-// a writer destroyed uncommitted removes it, so a failed or refused save
-// leaves the old file whole.
-class TextWriter {
+// TextLines: text encoded as the files hold it (GBK, lines ending CR LF),
+// kept in memory. The lines of one part of a large file are built on a core
+// of their own and then written in order (TextWriter::writeLines); a
+// TextWriter is text lines that go to their file as they are written.
+class TextLines {
 public:
-    explicit TextWriter(const std::string& path);
-    ~TextWriter();
-    TextWriter(const TextWriter&) = delete;
-    TextWriter& operator=(const TextWriter&) = delete;
+    // `firstLine`: the 1-based line of the file the first line will be.
+    explicit TextLines(long long firstLine = 1);
+    virtual ~TextLines();
+    TextLines(const TextLines&) = delete;
+    TextLines& operator=(const TextLines&) = delete;
 
-    // Appends UTF-8 text to the current line.
+    // Appends UTF-8 text to the current line (UnencodableTextError with
+    // lineNumber() and nothing appended when GBK cannot hold it).
     void write(std::string_view text);
     // Ends the current line with CR LF.
     void endLine();
@@ -108,19 +110,46 @@ public:
         write(text);
         endLine();
     }
-    // Writes out, closes and renames the file over the target.
-    void commit();
 
     // 1-based number of the line being written.
     long long lineNumber() const { return line_; }
+    // The bytes held (for a TextWriter: not yet written to the file).
+    std::string_view bytes() const { return buffer_; }
+    // Room for `bytes` bytes in all (a hint).
+    void reserve(std::size_t bytes) { buffer_.reserve(bytes); }
+
+protected:
+    // Called once the bytes held reach about 1 MiB; they stay in memory
+    // unless a derived class takes them away.
+    virtual void full() {}
+    void held();
+
+    std::string buffer_;
+    long long line_;
 
 private:
-    void flush();
+    long long firstLine_;
+    void* encoder_ = nullptr; // iconv_t, opened on the first non-ASCII text
+
+    friend class TextWriter;
+};
+
+// TextWriter: a file written as a whole or not at all. The text goes into a
+// temporary file beside the target; commit() renames it over the target, and
+// a writer destroyed uncommitted removes it, so a failed or refused save
+// leaves the old file whole.
+class TextWriter : public TextLines {
+public:
+    explicit TextWriter(const std::string& path);
+    // Writes out, closes and renames the file over the target.
+    void commit();
+    // Appends lines built elsewhere (they were numbered from lineNumber()).
+    void writeLines(const TextLines& lines);
+
+private:
+    void full() override;
 
     AtomicFile file_;
-    long long line_ = 1;
-    std::string buffer_;
-    void* encoder_ = nullptr; // iconv_t, opened on the first non-ASCII text
 };
 
 // The whole file at `path` written by `write(TextWriter&)`, then committed.
