@@ -230,7 +230,10 @@ std::string TextReader::readLine() {
 
 // ---------------------------------------------------------------- writing
 
-TextLines::TextLines(long long firstLine) : line_(firstLine), firstLine_(firstLine) {}
+TextLines::TextLines(long long firstLine) : TextLines(firstLine, std::size_t(-1)) {}
+
+TextLines::TextLines(long long firstLine, std::size_t fullAt)
+    : line_(firstLine), firstLine_(firstLine), fullAt_(fullAt) {}
 
 TextLines::~TextLines() {
     if (encoder_) iconv_close(static_cast<iconv_t>(encoder_));
@@ -241,17 +244,12 @@ void TextLines::write(std::string_view text) {
         buffer_.append(text);
     } else {
         if (!encoder_) encoder_ = OpenConverter("GBK", "UTF-8");
-        const std::size_t before = buffer_.size();
-        if (!Convert(static_cast<iconv_t>(encoder_), text, buffer_, false)) {
-            buffer_.resize(before);
+        encoded_.clear();
+        if (!Convert(static_cast<iconv_t>(encoder_), text, encoded_, false))
             throw UnencodableTextError(line_);
-        }
+        buffer_.append(encoded_);
     }
     held();
-}
-
-void TextLines::held() {
-    if (buffer_.size() >= kWriteChunk) full();
 }
 
 void TextLines::writeBytes(std::string_view bytes) {
@@ -265,7 +263,7 @@ void TextLines::endLine() {
     held();
 }
 
-TextWriter::TextWriter(const std::string& path) : file_(path) {
+TextWriter::TextWriter(const std::string& path) : TextLines(1, kWriteChunk), file_(path) {
     // The buffer grows with what is written, up to about one chunk.
 }
 

@@ -28,6 +28,7 @@
 //   SaveRefusedError) instead of being written as "?": nothing is lost silently.
 #include "core/atomicfile.h"
 #include "core/errors.h"
+#include "core/memory.h"
 
 #include <cstddef>
 #include <string>
@@ -119,16 +120,23 @@ public:
     void reserve(std::size_t bytes) { buffer_.reserve(bytes); }
 
 protected:
-    // Called once the bytes held reach about 1 MiB; they stay in memory
-    // unless a derived class takes them away.
+    // Lines whose bytes are handed to full() once they reach `fullAt` bytes.
+    TextLines(long long firstLine, std::size_t fullAt);
+    // Takes the bytes held away (a TextWriter writes them to its file).
     virtual void full() {}
-    void held();
+    void held() {
+        if (buffer_.size() >= fullAt_) full();
+    }
 
-    std::string buffer_;
+    // In large blocks: the parts of a large file are built at once, and
+    // fresh memory is touched in huge pages.
+    std::basic_string<char, std::char_traits<char>, LargeBlockAllocator<char>> buffer_;
     long long line_;
 
 private:
     long long firstLine_;
+    std::size_t fullAt_;
+    std::string encoded_;     // a non-ASCII text, encoded
     void* encoder_ = nullptr; // iconv_t, opened on the first non-ASCII text
 
     friend class TextWriter;
