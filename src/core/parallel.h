@@ -14,6 +14,7 @@
 // anything another part writes; the caller waits for all of them, and the
 // first exception a part lets through (in part order) is rethrown.
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 
@@ -56,3 +57,9 @@ inline std::size_t PartBegin(std::size_t items, int parts, int part) {
 // Runs part(0) .. part(parts - 1), part 0 on the calling thread, the others
 // on threads of their own, and waits for all.
 void RunParts(int parts, const std::function<void(int)>& part);
+
+// Parts that stop at their first failure and leave the rest to the first
+// failing row in row order share the lowest failing row: each failing part
+// notes its row (the lowest one stays), and a part stops once a row before
+// the one it stands at has failed.
+void NoteFailedRow(std::atomic<int>& firstFailed, int row);

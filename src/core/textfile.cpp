@@ -460,45 +460,55 @@ std::size_t CountLines(std::string_view bytes) {
 
 // ---------------------------------------------------------------- writing
 
-TextWriter::TextWriter(const std::string& path) : file_(path) {
-    // The buffer grows with what is written, up to about one chunk.
-}
+TextLines::TextLines(long long firstLine) : TextLines(firstLine, std::size_t(-1)) {}
 
-TextWriter::~TextWriter() {
+TextLines::TextLines(long long firstLine, std::size_t fullAt)
+    : line_(firstLine), firstLine_(firstLine), fullAt_(fullAt) {}
+
+TextLines::~TextLines() {
     if (encoder_) iconv_close(static_cast<iconv_t>(encoder_));
 }
 
-void TextWriter::write(std::string_view text) {
+void TextLines::write(std::string_view text) {
     if (IsAscii(text)) {
         buffer_.append(text);
     } else {
         if (!encoder_) encoder_ = OpenConverter("GBK", "UTF-8");
-        const std::size_t before = buffer_.size();
-        if (!Convert(static_cast<iconv_t>(encoder_), text, buffer_, false)) {
-            buffer_.resize(before);
+        encoded_.clear();
+        if (!Convert(static_cast<iconv_t>(encoder_), text, encoded_, false))
             throw UnencodableTextError(line_);
-        }
+        buffer_.append(encoded_);
     }
-    if (buffer_.size() >= kWriteChunk) flush();
+    held();
 }
 
-void TextWriter::writeBytes(std::string_view bytes) {
+void TextLines::writeBytes(std::string_view bytes) {
     buffer_.append(bytes);
-    if (buffer_.size() >= kWriteChunk) flush();
+    held();
 }
 
-void TextWriter::endLine() {
+void TextLines::endLine() {
     buffer_ += "\r\n";
     ++line_;
-    if (buffer_.size() >= kWriteChunk) flush();
+    held();
 }
 
-void TextWriter::flush() {
+TextWriter::TextWriter(const std::string& path) : TextLines(1, kWriteChunk), file_(path) {
+    // The buffer grows with what is written, up to about one chunk.
+}
+
+void TextWriter::full() {
     file_.write(buffer_);
     buffer_.clear();
 }
 
+void TextWriter::writeLines(const TextLines& lines) {
+    full();
+    file_.write(lines.buffer_);
+    line_ += lines.line_ - lines.firstLine_;
+}
+
 void TextWriter::commit() {
-    flush();
+    full();
     file_.commit();
 }

@@ -34,6 +34,7 @@
 //   SaveRefusedError) instead of being written as "?": nothing is lost silently.
 #include "core/atomicfile.h"
 #include "core/errors.h"
+#include "core/memory.h"
 
 #include <cstddef>
 #include <string>
@@ -122,18 +123,20 @@ private:
 // How many lines readLines' bytes hold (LFs, and a last line without one).
 std::size_t CountLines(std::string_view bytes);
 
-// TextWriter: a file written as a whole or not at all. The text goes into a
-// temporary file beside the target; commit() renames it over the target, and
-// a writer destroyed uncommitted removes it, so a failed or refused save
-// leaves the old file whole.
-class TextWriter {
+// TextLines: text encoded as the files hold it (GBK, lines ending CR LF),
+// kept in memory. The lines of one part of a large file are built on a core
+// of their own and then written in order (TextWriter::writeLines); a
+// TextWriter is text lines that go to their file as they are written.
+class TextLines {
 public:
-    explicit TextWriter(const std::string& path);
-    ~TextWriter();
-    TextWriter(const TextWriter&) = delete;
-    TextWriter& operator=(const TextWriter&) = delete;
+    // `firstLine`: the 1-based line of the file the first line will be.
+    explicit TextLines(long long firstLine = 1);
+    virtual ~TextLines();
+    TextLines(const TextLines&) = delete;
+    TextLines& operator=(const TextLines&) = delete;
 
-    // Appends UTF-8 text to the current line.
+    // Appends UTF-8 text to the current line (UnencodableTextError with
+    // lineNumber() and nothing appended when GBK cannot hold it).
     void write(std::string_view text);
     // Ends the current line with CR LF.
     void endLine();
@@ -143,19 +146,53 @@ public:
         write(text);
         endLine();
     }
-    // Writes out, closes and renames the file over the target.
-    void commit();
 
     // 1-based number of the line being written.
     long long lineNumber() const { return line_; }
+    // The bytes held (for a TextWriter: not yet written to the file).
+    std::string_view bytes() const { return buffer_; }
+    // Room for `bytes` bytes in all (a hint).
+    void reserve(std::size_t bytes) { buffer_.reserve(bytes); }
+
+protected:
+    // Lines whose bytes are handed to full() once they reach `fullAt` bytes.
+    TextLines(long long firstLine, std::size_t fullAt);
+    // Takes the bytes held away (a TextWriter writes them to its file).
+    virtual void full() {}
+    void held() {
+        if (buffer_.size() >= fullAt_) full();
+    }
+
+    // In large blocks: the parts of a large file are built at once, and
+    // fresh memory is touched in huge pages.
+    std::basic_string<char, std::char_traits<char>, LargeBlockAllocator<char>> buffer_;
+    long long line_;
 
 private:
-    void flush();
+    long long firstLine_;
+    std::size_t fullAt_;
+    std::string encoded_;     // a non-ASCII text, encoded
+    void* encoder_ = nullptr; // iconv_t, opened on the first non-ASCII text
+
+    friend class TextWriter;
+};
+
+// TextWriter: a file written as a whole or not at all. The text goes into a
+// temporary file beside the target; commit() renames it over the target, and
+// a writer destroyed uncommitted removes it, so a failed or refused save
+// leaves the old file whole.
+class TextWriter : public TextLines {
+public:
+    explicit TextWriter(const std::string& path);
+    // Writes out, closes and renames the file over the target.
+    void commit();
+    // Appends lines built elsewhere (they were numbered from lineNumber()).
+    void writeLines(const TextLines& lines);
+
+private:
+    void full() override;
 
     AtomicFile file_;
-    long long line_ = 1;
-    std::string buffer_;
-    void* encoder_ = nullptr; // iconv_t, opened on the first non-ASCII text
 };
 
 // The whole file at `path` written by `write(TextWriter&)`, then committed.

@@ -6,7 +6,9 @@
 #include "grid/splitfields.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -27,7 +29,7 @@ std::string CellPlace(int row, int col) {
     return "第" + std::to_string(row) + "行第" + std::to_string(col + 1) + "列";
 }
 
-void WriteFileField(TextWriter& out, std::string_view text, const std::string& where) {
+void WriteFileField(TextLines& out, std::string_view text, const std::string& where) {
     if (text.find(',') != std::string_view::npos)
         throw SaveRefusedError(where + "含有逗号,无法保存。");
     try {
@@ -37,7 +39,7 @@ void WriteFileField(TextWriter& out, std::string_view text, const std::string& w
     }
 }
 
-void WriteGridField(TextWriter& out, const Grid& grid, int col, int row, std::string_view text) {
+void WriteGridField(TextLines& out, const Grid& grid, int col, int row, std::string_view text) {
     // The name of the cell is made only for a refusal (a million rows write
     // millions of fields).
     if (text.find(',') == std::string_view::npos) {
@@ -202,9 +204,14 @@ void WritePointFile(const std::string& path, const Grid& grid, const PointFileWr
     out.commit();
 }
 
-void WritePointLines(TextWriter& out, const Grid& grid, const PointFileWriter& writer) {
-    CheckColumns(writer.columns, grid.colCount(), -1);
-    for (int row = 1; row < grid.rowCount(); ++row) {
+namespace {
+
+// The lines of rows row .. end - 1; `row` is left at the row refused, if any.
+// Stops early (with `row` past it) once a row before the one it stands at is
+// known to be refused.
+void WriteRows(TextLines& out, const Grid& grid, const PointFileWriter& writer, int& row, int end,
+               const std::atomic<int>& firstRefused) {
+    for (; row < end && firstRefused.load(std::memory_order_relaxed) > row; ++row) {
         out.write(writer.prefix);
         bool first = true;
         for (const int col : writer.columns) {
@@ -218,4 +225,42 @@ void WritePointLines(TextWriter& out, const Grid& grid, const PointFileWriter& w
         out.write(writer.suffix);
         out.endLine();
     }
+}
+
+} // namespace
+
+void WritePointLines(TextWriter& out, const Grid& grid, const PointFileWriter& writer) {
+    CheckColumns(writer.columns, grid.colCount(), -1);
+    const std::size_t dataRows = static_cast<std::size_t>(grid.rowCount() - 1);
+    const int parts = PartsFor(dataRows);
+    std::atomic<int> firstRefused{grid.rowCount()};
+    if (parts == 1) {
+        int row = 1;
+        WriteRows(out, grid, writer, row, grid.rowCount(), firstRefused);
+        return;
+    }
+    // Each part formats and encodes its rows in memory; they are written in
+    // order once every part is done, so a refusal (the first refused cell in
+    // row order: RunParts rethrows the error of the first part that failed)
+    // leaves nothing written.
+    std::vector<std::unique_ptr<TextLines>> lines(static_cast<std::size_t>(parts));
+    RunParts(parts, [&](int part) {
+        const int first = 1 + static_cast<int>(PartBegin(dataRows, parts, part));
+        const int end = 1 + static_cast<int>(PartBegin(dataRows, parts, part + 1));
+        auto& mine = lines[static_cast<std::size_t>(part)];
+        mine = std::make_unique<TextLines>(out.lineNumber() + (first - 1));
+        int row = first;
+        try {
+            // The first line tells about how long the others are.
+            WriteRows(*mine, grid, writer, row, std::min(first + 1, end), firstRefused);
+            mine->reserve(mine->bytes().size() * static_cast<std::size_t>(end - first) / 8 * 9 +
+                          64);
+            WriteRows(*mine, grid, writer, row, end, firstRefused);
+        } catch (...) {
+            NoteFailedRow(firstRefused, row);
+            throw;
+        }
+    });
+    for (const auto& part : lines)
+        out.writeLines(*part);
 }
