@@ -143,11 +143,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& path = file.hold(data, size);
     // Every spec reads the input; one of them (by the input's length) also
     // saves and reads again, which costs as much as all the reads, and for
-    // every other input one reads it again in parts on threads (starting a
-    // thread costs more than reading a small input, much more on a busy
-    // machine).
+    // one input in eight one reads it again in parts on threads (under the
+    // sanitizers a thread's start costs far more than reading a small input:
+    // split every other input, the target ran at a twentieth of its rate).
     const std::size_t n = std::size(kReaders);
-    const bool split = size % 2 == 0;
+    const bool split = size % 8 == 0;
     for (std::size_t i = 0; i < n; ++i)
         ReadWithSpec(path, data, size, *kReaders[i], i == size % n, split && i == (size / 2) % n);
     return 0;
