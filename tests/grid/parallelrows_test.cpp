@@ -172,7 +172,7 @@ TEST(ParallelRows, LaterRunsFinishedBeforeTheFailure) {
             RunWith({.minItems = 1, .minItemsPerPart = 1, .workers = split ? parts : 1}, out, [&] {
                 ComputeRows<2, 2>(input, out, {3, 3}, convert);
             });
-        EXPECT_EQ(o.error.substr(o.error.find(": ") + 2), "第100行无法计算。");
+        EXPECT_EQ(o.end.error.substr(o.end.error.find(": ") + 2), "第100行无法计算。");
         ASSERT_EQ(int(o.rows.size()), n);
         for (int r = 1; r <= n; ++r)
             for (const std::string& text : o.rows[std::size_t(r - 1)])
