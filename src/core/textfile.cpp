@@ -20,6 +20,7 @@
 namespace {
 
 constexpr std::size_t kReadChunk = 1 << 20;
+constexpr std::size_t kSmallestChunk = 512;
 constexpr std::size_t kWriteChunk = 1 << 20;
 constexpr char kEndOfFile = '\x1a';
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
@@ -29,13 +30,6 @@ bool IsAscii(std::string_view s) {
     for (const char c : s)
         any |= static_cast<unsigned char>(c);
     return any < 0x80;
-}
-
-iconv_t OpenConverter(const char* to, const char* from) {
-    iconv_t cd = iconv_open(to, from);
-    // glibc always ships GBK; without it no text file could be handled at all.
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw FileError::io(errno);
-    return cd;
 }
 
 // Converts `in` through cd, appending to out. An invalid or unconvertible
@@ -117,6 +111,31 @@ iconv_t CachedConverter(const char* to, const char* from) {
     return cd;
 }
 
+namespace {
+
+// The thread's GBK converters, opened once: a reader or writer of a short
+// file (a parameter file is one line) would otherwise spend more on opening
+// and closing its converter than on its text. Looked up on every use, so a
+// reader handed to another thread converts with that thread's own.
+iconv_t KnownConverter(const char* to, const char* from) {
+    iconv_t cd = CachedConverter(to, from);
+    // glibc always ships GBK; without it no text file could be handled at all.
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw FileError::io(errno);
+    return cd;
+}
+
+iconv_t GbkDecoder() {
+    thread_local const iconv_t cd = KnownConverter("UTF-8", "GBK");
+    return cd;
+}
+
+iconv_t GbkEncoder() {
+    thread_local const iconv_t cd = KnownConverter("GBK", "UTF-8");
+    return cd;
+}
+
+} // namespace
+
 std::string DecodeCharset(std::string_view bytes, const char* charset) {
     if (IsAscii(bytes)) return std::string(bytes);
     iconv_t cd = CachedConverter("UTF-8", charset);
@@ -129,10 +148,8 @@ std::string DecodeCharset(std::string_view bytes, const char* charset) {
 
 std::string EncodeGbk(std::string_view utf8) {
     if (IsAscii(utf8)) return std::string(utf8);
-    iconv_t cd = CachedConverter("GBK", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw FileError::io(errno);
     std::string out;
-    if (!Convert(cd, utf8, out, false)) throw UnencodableTextError(0);
+    if (!Convert(GbkEncoder(), utf8, out, false)) throw UnencodableTextError(0);
     return out;
 }
 
@@ -203,11 +220,8 @@ void DecodeLine(std::string& raw, bool ascii, std::string& line) {
         line.swap(raw);
         return;
     }
-    iconv_t cd = CachedConverter("UTF-8", "GBK");
-    // glibc always ships GBK; without it no text file could be handled at all.
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw FileError::io(errno);
     line.clear();
-    Convert(cd, raw, line, true);
+    Convert(GbkDecoder(), raw, line, true);
 }
 
 // A block from this many bytes on is read on several threads, a part each
@@ -273,7 +287,7 @@ TextReader::TextReader(const std::string& path) {
     }
     size_ = static_cast<std::size_t>(st.st_size);
     // A small file needs no full chunk (parameter files are a line).
-    reserve(std::clamp<std::size_t>(size_ + 1, 4096, kReadChunk));
+    reserve(std::clamp<std::size_t>(size_ + 1, kSmallestChunk, kReadChunk));
 }
 
 TextReader::~TextReader() {
@@ -465,18 +479,14 @@ TextLines::TextLines(long long firstLine) : TextLines(firstLine, std::size_t(-1)
 TextLines::TextLines(long long firstLine, std::size_t fullAt)
     : line_(firstLine), firstLine_(firstLine), fullAt_(fullAt) {}
 
-TextLines::~TextLines() {
-    if (encoder_) iconv_close(static_cast<iconv_t>(encoder_));
-}
+TextLines::~TextLines() = default;
 
 void TextLines::write(std::string_view text) {
     if (IsAscii(text)) {
         buffer_.append(text);
     } else {
-        if (!encoder_) encoder_ = OpenConverter("GBK", "UTF-8");
         encoded_.clear();
-        if (!Convert(static_cast<iconv_t>(encoder_), text, encoded_, false))
-            throw UnencodableTextError(line_);
+        if (!Convert(GbkEncoder(), text, encoded_, false)) throw UnencodableTextError(line_);
         buffer_.append(encoded_);
     }
     held();

@@ -37,6 +37,7 @@
 #include "core/memory.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -171,8 +172,7 @@ protected:
 private:
     long long firstLine_;
     std::size_t fullAt_;
-    std::string encoded_;     // a non-ASCII text, encoded
-    void* encoder_ = nullptr; // iconv_t, opened on the first non-ASCII text
+    std::string encoded_; // a non-ASCII text, encoded
 
     friend class TextWriter;
 };
