@@ -21,7 +21,6 @@
 #include <random>
 #include <string>
 #include <thread>
-#include <typeinfo>
 
 namespace {
 
