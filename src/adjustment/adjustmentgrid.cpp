@@ -4,7 +4,10 @@
 #include "core/errors.h"
 #include "core/geodesy.h"
 #include "core/numbers.h"
+#include "core/parallel.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 namespace {
@@ -43,30 +46,60 @@ long double Angle(const Grid& grid, int row) {
     return DmsTextToDeg(grid.cell(kAngle, row)) * kPi / 180;
 }
 
-struct AngleLegs {
-    std::vector<long double> angles;
-    std::vector<long double> sides;
+// read(row) of rows first .. last in order, read on every core for a long
+// grid; the error is that of the first row in order that fails.
+template <typename Read> auto ReadRows(int first, int last, Read read) {
+    std::vector<decltype(read(first))> values;
+    const std::size_t count = static_cast<std::size_t>(std::max(last - first + 1, 0));
+    values.reserve(count);
+    ProduceInOrder(
+        count, [&](std::size_t i) { return read(first + static_cast<int>(i)); },
+        [&](std::size_t, auto&& value) { values.push_back(value); });
+    return values;
+}
+
+// Two columns of rows first .. last: first(row) and then second(row) of each
+// row in turn, read on every core for a long grid.
+struct ColumnPair {
+    std::vector<long double> first;
+    std::vector<long double> second;
 };
 
+template <typename First, typename Second>
+ColumnPair ReadColumnPair(int first, int last, First readFirst, Second readSecond) {
+    struct Values {
+        long double first, second;
+    };
+    const std::size_t count = static_cast<std::size_t>(std::max(last - first + 1, 0));
+    ColumnPair columns;
+    columns.first.reserve(count);
+    columns.second.reserve(count);
+    ProduceInOrder(
+        count,
+        [&](std::size_t i) {
+            const int row = first + static_cast<int>(i);
+            Values v;
+            v.first = readFirst(row);
+            v.second = readSecond(row);
+            return v;
+        },
+        [&](std::size_t, Values&& v) {
+            columns.first.push_back(v.first);
+            columns.second.push_back(v.second);
+        });
+    return columns;
+}
+
 // Angles and sides of rows first .. last, row by row (angle, then side).
-AngleLegs Legs(const Grid& grid, int first, int last) {
-    AngleLegs legs;
-    legs.angles.reserve(static_cast<std::size_t>(last - first + 1));
-    legs.sides.reserve(static_cast<std::size_t>(last - first + 1));
-    for (int row = first; row <= last; ++row) {
-        legs.angles.push_back(Angle(grid, row));
-        legs.sides.push_back(Number(grid, kSide, row));
-    }
-    return legs;
+ColumnPair Legs(const Grid& grid, int first, int last) {
+    return ReadColumnPair(
+        first, last, [&](int row) { return Angle(grid, row); },
+        [&](int row) { return Number(grid, kSide, row); });
 }
 
 // Recorded X, Y, H of rows first .. last.
 std::vector<SpacePoint> Recorded(const Grid& grid, int first, int last) {
-    std::vector<SpacePoint> points;
-    points.reserve(static_cast<std::size_t>(last - first + 1));
-    for (int row = first; row <= last; ++row)
-        points.push_back(Space(grid, kRecorded, row));
-    return points;
+    return ReadRows(first, last, [&](int row) { return Space(grid, kRecorded, row); });
 }
 
 ResultColumn Column(int col, int firstRow, std::span<const long double> values, int decimals = 3,
@@ -98,14 +131,10 @@ GridAdjustment ConnectingTraverseOnGrid(const Grid& grid) {
     const PlanePoint c = Plane(grid, kX, r - 2);
     const PlanePoint d = Plane(grid, kX, r - 1);
     // The angles of B, P1 … PN, C, then the sides of B, P1 … PN.
-    std::vector<long double> angles;
-    std::vector<long double> sides;
-    angles.reserve(static_cast<std::size_t>(r - 3));
-    sides.reserve(static_cast<std::size_t>(r - 4));
-    for (int row = 2; row <= r - 2; ++row)
-        angles.push_back(Angle(grid, row));
-    for (int row = 2; row <= r - 3; ++row)
-        sides.push_back(Number(grid, kSide, row));
+    const std::vector<long double> angles =
+        ReadRows(2, r - 2, [&](int row) { return Angle(grid, row); });
+    const std::vector<long double> sides =
+        ReadRows(2, r - 3, [&](int row) { return Number(grid, kSide, row); });
     return OnGrid(ConnectingTraverse(a, b, c, d, angles, sides), kX, 3);
 }
 
@@ -115,8 +144,8 @@ GridAdjustment SingleSideTraverseOnGrid(const Grid& grid) {
     const PlanePoint a = Plane(grid, kX, 1);
     const PlanePoint b = Plane(grid, kX, 2);
     const PlanePoint c = Plane(grid, kX, r - 1);
-    const AngleLegs legs = Legs(grid, 2, r - 2);
-    return OnGrid(SingleSideTraverse(a, b, c, legs.angles, legs.sides), kX, 3);
+    const ColumnPair legs = Legs(grid, 2, r - 2);
+    return OnGrid(SingleSideTraverse(a, b, c, legs.first, legs.second), kX, 3);
 }
 
 GridAdjustment OpenTraverseOnGrid(const Grid& grid) {
@@ -124,8 +153,8 @@ GridAdjustment OpenTraverseOnGrid(const Grid& grid) {
     const int r = grid.rowCount();
     const PlanePoint a = Plane(grid, kX, 1);
     const PlanePoint b = Plane(grid, kX, 2);
-    const AngleLegs legs = Legs(grid, 2, r - 2);
-    return OnGrid(OpenTraverse(a, b, legs.angles, legs.sides), kX, 3);
+    const ColumnPair legs = Legs(grid, 2, r - 2);
+    return OnGrid(OpenTraverse(a, b, legs.first, legs.second), kX, 3);
 }
 
 GridAdjustment UnorientedTraverseOnGrid(const Grid& grid) {
@@ -133,8 +162,8 @@ GridAdjustment UnorientedTraverseOnGrid(const Grid& grid) {
     const int r = grid.rowCount();
     const PlanePoint a = Plane(grid, kX, 1);
     const PlanePoint e = Plane(grid, kX, r - 1);
-    const AngleLegs legs = Legs(grid, 1, r - 2);
-    return OnGrid(UnorientedTraverse(a, e, legs.angles, legs.sides), kX, 2);
+    const ColumnPair legs = Legs(grid, 1, r - 2);
+    return OnGrid(UnorientedTraverse(a, e, legs.first, legs.second), kX, 2);
 }
 
 GridAdjustment RecordedConnectingTraverseOnGrid(const Grid& grid) {
@@ -146,15 +175,14 @@ GridAdjustment RecordedConnectingTraverseOnGrid(const Grid& grid) {
     const PlanePoint d = Plane(grid, kKnown, r - 1);
     // Recorded X, Y of P1 … PN, C, D; then the recorded heights of P1 … PN, C
     // (D's is not read).
-    std::vector<SpacePoint> recorded;
-    recorded.reserve(static_cast<std::size_t>(r - 3));
-    for (int row = 3; row <= r - 1; ++row) {
+    std::vector<SpacePoint> recorded = ReadRows(3, r - 1, [&](int row) {
         const PlanePoint p = Plane(grid, kRecorded, row);
-        recorded.push_back({p.x, p.y, 0});
-    }
-    for (int row = 3; row <= r - 2; ++row)
-        recorded[static_cast<std::size_t>(row - 3)].h =
-            Number(grid, CoordinateTraverseColumn::RecordedH, row);
+        return SpacePoint{p.x, p.y, 0};
+    });
+    const std::vector<long double> heights = ReadRows(
+        3, r - 2, [&](int row) { return Number(grid, CoordinateTraverseColumn::RecordedH, row); });
+    for (std::size_t i = 0; i < heights.size(); ++i)
+        recorded[i].h = heights[i];
     return OnGrid(RecordedConnectingTraverse(a, b, c, d, recorded), kKnown, 3);
 }
 
@@ -180,15 +208,10 @@ GridAdjustment LevellingLineOnGrid(const Grid& grid) {
     const int m = grid.rowCount() - 1;
     const long double start = Number(grid, LevelLineColumn::Height, 1);
     const long double end = Number(grid, LevelLineColumn::Height, m);
-    std::vector<long double> lengths;
-    std::vector<long double> rises;
-    lengths.reserve(static_cast<std::size_t>(m - 1));
-    rises.reserve(static_cast<std::size_t>(m - 1));
-    for (int row = 1; row <= m - 1; ++row) {
-        lengths.push_back(Number(grid, LevelLineColumn::Length, row));
-        rises.push_back(Number(grid, LevelLineColumn::HeightDifference, row));
-    }
-    LevellingAdjustment l = LevellingLine(start, end, lengths, rises);
+    const ColumnPair legs = ReadColumnPair(
+        1, m - 1, [&](int row) { return Number(grid, LevelLineColumn::Length, row); },
+        [&](int row) { return Number(grid, LevelLineColumn::HeightDifference, row); });
+    LevellingAdjustment l = LevellingLine(start, end, legs.first, legs.second);
     GridAdjustment g;
     g.misclosures = l.misclosures;
     g.results = std::move(l.results);
@@ -229,12 +252,16 @@ GridComputation ComputationOf(AdjustmentKindId kind) {
 
 void WriteResultCells(const GridAdjustment& adjustment, Grid& grid) {
     Grid::Batch batch(grid);
-    for (const ResultColumn& column : adjustment.cells) {
-        int row = column.firstRow;
-        for (const long double v : column.values)
-            grid.setCell(column.col, row++,
-                         FixedWidth(column.decimals, v * column.scale, column.width));
-    }
+    // Formatted on every core for a long grid, stored in row order.
+    for (const ResultColumn& column : adjustment.cells)
+        ProduceInOrder(
+            column.values.size(),
+            [&](std::size_t i) {
+                return FixedWidth(column.decimals, column.values[i] * column.scale, column.width);
+            },
+            [&](std::size_t i, std::string&& text) {
+                grid.setCell(column.col, column.firstRow + static_cast<int>(i), text);
+            });
 }
 
 void ApplyAdjustment(GridAdjustment&& adjustment, Grid& grid, TraverseResults& results) {

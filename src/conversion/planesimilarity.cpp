@@ -3,6 +3,7 @@
 #include "core/fpguard.h"
 #include "core/geodesy.h"
 #include "core/numbers.h"
+#include "core/parallel.h"
 #include "core/rotation.h"
 #include "grid/cellerror.h"
 #include "grid/computerows.h"
@@ -72,9 +73,16 @@ PlaneSimilarityFit FitPlaneSimilarity(const Grid& commonPoints) {
     using Point = std::array<long double, 6>;
     const int n = commonPoints.rowCount() - 1;
     std::vector<Point> points(static_cast<std::size_t>(n));
-    for (int r = 1; r <= n; ++r)
-        for (int c = 0; c < 6; ++c)
-            points[r - 1][c] = ReadCell(commonPoints, c + 1, r);
+    // Read on every core for a large grid; the first bad cell in row order is the error.
+    ProduceInOrder(
+        points.size(),
+        [&](std::size_t i) {
+            Point p;
+            for (int c = 0; c < 6; ++c)
+                p[c] = ReadCell(commonPoints, c + 1, 1 + static_cast<int>(i));
+            return p;
+        },
+        [&](std::size_t i, Point&& p) { points[i] = p; });
 
     FpGuard guard;
     Point mean{};
@@ -120,8 +128,18 @@ FourParameterTexts EstimatePlaneSimilarity(Grid& commonPoints) {
     const PlaneSimilarityFit fit = FitPlaneSimilarity(commonPoints);
     FourParameterTexts texts = FormatFourParameters(fit.set, kPlaneSimilarityDisplay);
     Grid::Batch batch(commonPoints);
-    for (std::size_t i = 0; i < fit.residuals.size(); ++i)
-        commonPoints.setCell(7 + static_cast<int>(i % 3), 1 + static_cast<int>(i / 3),
-                             NumToStr(4, fit.residuals[i]));
+    // Formatted on every core for a large grid, stored in row order.
+    ProduceInOrder(
+        fit.residuals.size() / 3,
+        [&](std::size_t row) {
+            std::array<std::string, 3> residual;
+            for (std::size_t c = 0; c < 3; ++c)
+                residual[c] = NumToStr(4, fit.residuals[row * 3 + c]);
+            return residual;
+        },
+        [&](std::size_t row, std::array<std::string, 3>&& residual) {
+            for (int c = 0; c < 3; ++c)
+                commonPoints.setCell(7 + c, 1 + static_cast<int>(row), residual[c]);
+        });
     return texts;
 }

@@ -2,10 +2,13 @@
 
 #include "core/fpguard.h"
 #include "core/numbers.h"
+#include "core/parallel.h"
 #include "grid/cellerror.h"
 #include "grid/computerows.h"
 
 #include <algorithm>
+#include <cfenv>
+#include <span>
 
 // ---------------------------------------------------------------- the set
 
@@ -165,13 +168,48 @@ SideCells NewSideOf(const BetweenEllipsoidKind& kind, const BetweenEllipsoidSett
     return {blh.B, blh.L + s.LL1, H};
 }
 
+// The point's three rows of the design matrix; unknowns DX, DY, DZ, WX, WY, WZ,
+// K. Each entry is a constant or a coordinate of the old point.
+enum class Term { Zero, One, X, Y, Z, MinusX, MinusY, MinusZ };
+constexpr Term kDesign[3][kSevenParameterUnknowns] = {
+    {Term::One, Term::Zero, Term::Zero, Term::Zero, Term::MinusZ, Term::Y, Term::X},
+    {Term::Zero, Term::One, Term::Zero, Term::Z, Term::Zero, Term::MinusX, Term::Y},
+    {Term::Zero, Term::Zero, Term::One, Term::MinusY, Term::X, Term::Zero, Term::Z},
+};
+
+long double TermOf(Term term, const XYZ& o) {
+    switch (term) {
+    case Term::Zero:
+        return 0;
+    case Term::One:
+        return 1;
+    case Term::X:
+        return o.X;
+    case Term::Y:
+        return o.Y;
+    case Term::Z:
+        return o.Z;
+    case Term::MinusX:
+        return -o.X;
+    case Term::MinusY:
+        return -o.Y;
+    case Term::MinusZ:
+        return -o.Z;
+    }
+    return 0;
+}
+
+using DesignRows = std::array<std::array<long double, kSevenParameterUnknowns>, 3>;
+DesignRows Design(const XYZ& o) {
+    DesignRows A;
+    for (int r = 0; r < 3; ++r)
+        for (int i = 0; i < kSevenParameterUnknowns; ++i)
+            A[r][i] = TermOf(kDesign[r][i], o);
+    return A;
+}
+
 void AddObservations(const XYZ& o, const XYZ& n, NormalMatrix& N, NormalVector& U) {
-    // The point's three rows of the design matrix; unknowns DX, DY, DZ, WX, WY, WZ, K.
-    const long double A[3][kSevenParameterUnknowns] = {
-        {1, 0, 0, 0, -o.Z, o.Y, o.X},
-        {0, 1, 0, o.Z, 0, -o.X, o.Y},
-        {0, 0, 1, -o.Y, o.X, 0, o.Z},
-    };
+    const DesignRows A = Design(o);
     const long double L[3] = {n.X, n.Y, n.Z};
     for (int r = 0; r < 3; ++r) {
         for (int i = 0; i < kSevenParameterUnknowns; ++i) {
@@ -185,6 +223,107 @@ void AddObservations(const XYZ& o, const XYZ& n, NormalMatrix& N, NormalVector& 
 constexpr int kOldColumn = 1;      // StringGrid3 columns 1-3 (and the input grid's)
 constexpr int kNewColumn = 4;      // StringGrid3 columns 4-6
 constexpr int kResidualColumn = 7; // StringGrid3 columns 7-9
+
+// One common point in the frame, old and new, with the fault flags its reading
+// and conversion raised (the row's check waits for its sums).
+struct FramePoints {
+    XYZ o{}, n{};
+    int faults = 0;
+};
+
+FramePoints ConvertCommonPoint(const BetweenEllipsoidKind& kind, const BetweenEllipsoidSettings& s,
+                               const Grid& common, int r) {
+    ClearFpFaults();
+    const SideCells oldCells = ReadCells(common, kOldColumn, r);
+    const SideCells newCells = ReadCells(common, kNewColumn, r);
+    FramePoints p;
+    p.o = Cartesian(OldSide(kind, s), s, oldCells);
+    p.n = Cartesian(NewSide(kind, s), s, newCells);
+    p.faults = std::fetestexcept(kFpFaults);
+    return p;
+}
+
+// The sums of a run of points on every core: each entry of N (on and above
+// the diagonal; N is symmetric, its two halves receiving the same terms) and
+// of U is a sum of its own, formed over the points in order exactly as
+// AddObservations adds them one point after another, the entries shared out
+// over the parts. False, with N and U as they were, when a point's conversion
+// or a sum faulted: the points are then added one by one, which finds the row.
+bool AddObservationsOnEveryCore(std::span<const FramePoints> points, NormalMatrix& N,
+                                NormalVector& U) {
+    if (std::any_of(points.begin(), points.end(), [](const FramePoints& p) { return p.faults; }))
+        return false;
+    constexpr int n = kSevenParameterUnknowns;
+    constexpr int kUpper = n * (n + 1) / 2; // N's entries on and above the diagonal
+    constexpr int kSums = kUpper + n;       // then U's
+    const NormalMatrix startN = N;
+    const NormalVector startU = U;
+    const int parts = std::min(PartsFor(points.size()), kSums);
+    std::vector<int> faults(static_cast<std::size_t>(parts));
+    RunParts(parts, [&](int part) {
+        ClearFpFaults();
+        for (int sum = static_cast<int>(PartBegin(kSums, parts, part));
+             sum < static_cast<int>(PartBegin(kSums, parts, part + 1)); ++sum) {
+            if (sum < kUpper) {
+                int i = 0, j = sum;
+                while (j >= n - i) {
+                    j -= n - i;
+                    ++i;
+                }
+                j += i;
+                long double entry = N[i][j];
+                for (const FramePoints& p : points) {
+                    entry = entry + TermOf(kDesign[0][i], p.o) * TermOf(kDesign[0][j], p.o);
+                    entry = entry + TermOf(kDesign[1][i], p.o) * TermOf(kDesign[1][j], p.o);
+                    entry = entry + TermOf(kDesign[2][i], p.o) * TermOf(kDesign[2][j], p.o);
+                }
+                N[i][j] = entry;
+            } else {
+                const int i = sum - kUpper;
+                long double entry = U[i];
+                for (const FramePoints& p : points) {
+                    entry = entry + TermOf(kDesign[0][i], p.o) * p.n.X;
+                    entry = entry + TermOf(kDesign[1][i], p.o) * p.n.Y;
+                    entry = entry + TermOf(kDesign[2][i], p.o) * p.n.Z;
+                }
+                U[i] = entry;
+            }
+        }
+        faults[static_cast<std::size_t>(part)] = std::fetestexcept(kFpFaults);
+    });
+    if (std::any_of(faults.begin(), faults.end(), [](int f) { return f != 0; })) {
+        N = startN;
+        U = startU;
+        return false;
+    }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < i; ++j)
+            N[i][j] = N[j][i];
+    return true;
+}
+
+// Columns 7-9 of row r: computed minus given, formatted; the row's fault ends it.
+std::array<std::string, 3> ResidualTexts(const BetweenEllipsoidKind& kind,
+                                         const BetweenEllipsoidSettings& s,
+                                         const SevenParameterSet& p, const Grid& common, int r) {
+    FpGuard guard;
+    const bool plane = kind.newSide == CoordinateSide::Plane;
+    const XYZ old = Cartesian(OldSide(kind, s), s, ReadCells(common, kOldColumn, r));
+    const XYZ moved = ApplySevenParameters(p, old.X, old.Y, old.Z);
+    const SideCells computed = NewSideOf(kind, s, moved);
+    const SideCells given = ReadCells(common, kNewColumn, r);
+    std::array<std::string, 3> texts;
+    if (plane) {
+        texts[0] = NumToStr(4, computed.c1 - given.c1);
+        texts[1] = NumToStr(4, computed.c2 - StripZoneNumber(given.c2));
+    } else {
+        texts[0] = NumToStr(6, (computed.c1 - DmsToDeg(given.c1)) * 3600);
+        texts[1] = NumToStr(6, (computed.c2 - DmsToDeg(given.c2)) * 3600);
+    }
+    texts[2] = NumToStr(4, computed.c3 - given.c3);
+    guard.check();
+    return texts;
+}
 
 } // namespace
 
@@ -203,47 +342,42 @@ void ConvertBetweenEllipsoids(const BetweenEllipsoidKind& kind, const BetweenEll
     });
 }
 
+// The points are read and converted on every core for a large grid; the sums
+// are formed here, row by row in order, so the set is that of one core to the
+// last bit, and so is the error: the first row in order whose cells, points
+// or sums fault.
 SevenParameterSet EstimateSevenParameters(const BetweenEllipsoidKind& kind,
                                           const BetweenEllipsoidSettings& s, const Grid& common) {
     NormalMatrix N{};
     NormalVector U{};
-    for (int r = 1; r < common.rowCount(); ++r) {
-        FpGuard guard;
-        const SideCells oldCells = ReadCells(common, kOldColumn, r);
-        const SideCells newCells = ReadCells(common, kNewColumn, r);
-        const XYZ o = Cartesian(OldSide(kind, s), s, oldCells);
-        const XYZ n = Cartesian(NewSide(kind, s), s, newCells);
-        AddObservations(o, n, N, U);
-        guard.check();
-    }
+    ProduceInOrder(
+        static_cast<std::size_t>(std::max(common.rowCount() - 1, 0)),
+        [&](std::size_t i) { return ConvertCommonPoint(kind, s, common, 1 + static_cast<int>(i)); },
+        [&](std::size_t, FramePoints&& p) {
+            ClearFpFaults();
+            AddObservations(p.o, p.n, N, U);
+            if (const int faults = p.faults | std::fetestexcept(kFpFaults)) RaiseFpFault(faults);
+        },
+        [&](std::size_t, std::span<FramePoints> points) {
+            return AddObservationsOnEveryCore(points, N, U);
+        });
     FpGuard guard;
     const NormalVector S = SolveNormalEquations(kSevenParameterUnknowns, N, U);
     guard.check();
     return {S[0], S[1], S[2], S[3], S[4], S[5], S[6]};
 }
 
+// Computed and formatted on every core for a large grid, stored here in row
+// order up to the first row that faults.
 void WriteSevenParameterResiduals(const BetweenEllipsoidKind& kind,
                                   const BetweenEllipsoidSettings& s, const SevenParameterSet& p,
                                   Grid& common) {
     Grid::Batch batch(common);
-    const bool plane = kind.newSide == CoordinateSide::Plane;
-    for (int r = 1; r < common.rowCount(); ++r) {
-        FpGuard guard;
-        const XYZ old = Cartesian(OldSide(kind, s), s, ReadCells(common, kOldColumn, r));
-        const XYZ moved = ApplySevenParameters(p, old.X, old.Y, old.Z);
-        const SideCells computed = NewSideOf(kind, s, moved);
-        const SideCells given = ReadCells(common, kNewColumn, r);
-        std::string texts[3];
-        if (plane) {
-            texts[0] = NumToStr(4, computed.c1 - given.c1);
-            texts[1] = NumToStr(4, computed.c2 - StripZoneNumber(given.c2));
-        } else {
-            texts[0] = NumToStr(6, (computed.c1 - DmsToDeg(given.c1)) * 3600);
-            texts[1] = NumToStr(6, (computed.c2 - DmsToDeg(given.c2)) * 3600);
-        }
-        texts[2] = NumToStr(4, computed.c3 - given.c3);
-        guard.check();
-        for (int i = 0; i < 3; ++i)
-            common.setCell(kResidualColumn + i, r, texts[i]);
-    }
+    ProduceInOrder(
+        static_cast<std::size_t>(std::max(common.rowCount() - 1, 0)),
+        [&](std::size_t i) { return ResidualTexts(kind, s, p, common, 1 + static_cast<int>(i)); },
+        [&](std::size_t i, std::array<std::string, 3>&& texts) {
+            for (int c = 0; c < 3; ++c)
+                common.setCell(kResidualColumn + c, 1 + static_cast<int>(i), texts[c]);
+        });
 }

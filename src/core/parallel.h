@@ -16,15 +16,22 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <exception>
 #include <functional>
+#include <span>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 // How large work is split: from minItems items on, into at most `workers`
-// parts (0: one per core the process may run on). Tests lower minItems to
-// split small grids.
+// parts (0: one per core the process may run on); work made on every core and
+// taken in order is made `window` items at a time (ProduceInOrder). Tests
+// lower minItems to split small grids, and the window to cut them into several.
 struct ParallelPolicy {
     std::size_t minItems = 50000;
     std::size_t minItemsPerPart = 10000;
     int workers = 0;
+    std::size_t window = std::size_t(1) << 17;
 };
 ParallelPolicy& CurrentParallelPolicy();
 
@@ -61,3 +68,73 @@ void RunParts(int parts, const std::function<void(int)>& part);
 // notes its row (the lowest one stays), and a part stops once a row before
 // the one it stands at has failed.
 void NoteFailedRow(std::atomic<int>& firstFailed, int row);
+
+// Items made on every core and taken in order on the calling thread: for work
+// whose rows are independent up to a step that must see them one after
+// another (a sum whose order decides the last bits, the stores into a grid).
+//
+//   ProduceInOrder(rows, [&](std::size_t i) { return ReadPoint(grid, 1 + i); },   // any thread
+//                  [&](std::size_t i, Point&& p) { Add(p, sums); });               // in order
+//
+// take(i, make(i)) for i = 0 .. items - 1, exactly as that loop on one thread
+// would run them: when make(i) throws, every item before i has been taken and
+// the exception of i is rethrown; when take throws, nothing after it is
+// taken. Split (PartsFor(items) parts), the items are made a window at a time
+// (the policy's window: memory does not grow with the items), the parts of a
+// window at once; make must then only read what another make may read at the
+// same time.
+//
+// takeWindow(first, items) may take a whole window that was made without an
+// exception at once (items first .. first + size - 1), returning true, when it
+// can do so with the very results of taking them one by one; returning false
+// (having changed nothing) it leaves them to take.
+template <typename Item> struct TakeEachItem {
+    bool operator()(std::size_t, std::span<Item>) const { return false; }
+};
+
+template <
+    typename Make, typename Take,
+    typename TakeWindow = TakeEachItem<std::decay_t<std::invoke_result_t<Make&, std::size_t>>>>
+void ProduceInOrder(std::size_t items, Make&& make, Take&& take, TakeWindow&& takeWindow = {}) {
+    using Item = std::decay_t<decltype(make(std::size_t{}))>;
+    const int parts = PartsFor(items);
+    if (parts == 1) {
+        for (std::size_t i = 0; i < items; ++i)
+            take(i, make(i));
+        return;
+    }
+    // Where each part of a window stopped, and why when it stopped early.
+    struct Stop {
+        std::size_t end = 0;
+        std::exception_ptr error;
+    };
+    const std::size_t window =
+        std::max(CurrentParallelPolicy().window, static_cast<std::size_t>(parts));
+    std::vector<Item> made(std::min(window, items));
+    std::vector<Stop> stops(static_cast<std::size_t>(parts));
+    for (std::size_t start = 0; start < items; start += window) {
+        const std::size_t count = std::min(window, items - start);
+        RunParts(parts, [&](int part) {
+            Stop& stop = stops[static_cast<std::size_t>(part)];
+            stop = {};
+            std::size_t i = PartBegin(count, parts, part);
+            const std::size_t end = PartBegin(count, parts, part + 1);
+            try {
+                for (; i < end; ++i)
+                    made[i] = make(start + i);
+            } catch (...) {
+                stop.error = std::current_exception();
+            }
+            stop.end = i;
+        });
+        const bool whole = std::none_of(stops.begin(), stops.end(),
+                                        [](const Stop& stop) { return bool(stop.error); });
+        if (whole && takeWindow(start, std::span<Item>(made.data(), count))) continue;
+        for (int part = 0; part < parts; ++part) {
+            const Stop& stop = stops[static_cast<std::size_t>(part)];
+            for (std::size_t i = PartBegin(count, parts, part); i < stop.end; ++i)
+                take(start + i, std::move(made[i]));
+            if (stop.error) std::rethrow_exception(stop.error);
+        }
+    }
+}

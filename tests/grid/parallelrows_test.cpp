@@ -12,6 +12,7 @@
 #include "grid/computerows.h"
 
 #include "../support/grid_rows.h"
+#include "../support/split_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@
 #include <random>
 #include <string>
 #include <thread>
-#include <typeinfo>
 
 namespace {
 
@@ -28,8 +28,10 @@ class SplitRowsFromEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         if (const char* rows = std::getenv("KARBONEL_SPLIT_ROWS"))
-            CurrentParallelPolicy() = {
-                .minItems = std::size_t(std::atoi(rows)), .minItemsPerPart = 1, .workers = 4};
+            CurrentParallelPolicy() = {.minItems = std::size_t(std::atoi(rows)),
+                                       .minItemsPerPart = 1,
+                                       .workers = 4,
+                                       .window = 3};
     }
 };
 [[maybe_unused]] ::testing::Environment* const kSplitRows =
@@ -40,28 +42,16 @@ using Pair = std::array<long double, 2>;
 // What a run left: the grid's texts and the error with its cell.
 struct Outcome {
     Rows rows;
-    std::string error = "none";
-    int errorRow = -1, errorCol = -1;
+    RunEnd end;
     bool operator==(const Outcome&) const = default;
 };
 
 template <typename Run> Outcome RunWith(const ParallelPolicy& policy, Grid& output, Run run) {
-    const ScopedParallelPolicy scoped(policy);
     Outcome o;
-    try {
-        run();
-    } catch (const std::exception& e) {
-        o.error = std::string(typeid(e).name()) + ": " + e.what();
-        if (const CellLocation* at = ErrorCell(e)) {
-            o.errorRow = at->row;
-            o.errorCol = at->col;
-        }
-    }
+    o.end = RunUnder(policy, run);
     o.rows = DataRows(output);
     return o;
 }
-
-constexpr ParallelPolicy kOneCore{.minItems = std::size_t(-1)};
 
 // A grid of n points, some of them bad: a text that is not a number, a value
 // beyond the range, a zero the conversion divides by.
@@ -181,7 +171,7 @@ TEST(ParallelRows, LaterRunsFinishedBeforeTheFailure) {
             RunWith({.minItems = 1, .minItemsPerPart = 1, .workers = split ? parts : 1}, out, [&] {
                 ComputeRows<2, 2>(input, out, {3, 3}, convert);
             });
-        EXPECT_EQ(o.error.substr(o.error.find(": ") + 2), "第100行无法计算。");
+        EXPECT_EQ(o.end.error.substr(o.end.error.find(": ") + 2), "第100行无法计算。");
         ASSERT_EQ(int(o.rows.size()), n);
         for (int r = 1; r <= n; ++r)
             for (const std::string& text : o.rows[std::size_t(r - 1)])
