@@ -5,13 +5,18 @@
 
 #include <new>
 
+// The rows take at most this much; beyond it the read ends in std::bad_alloc
+// (as it would on a machine with that much free), whatever this machine has
+// free at the moment, so an input reads the same on every run.
+constexpr std::size_t kMemoryLimit = 256u << 20;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static FuzzFile file;
     Grid rows(PolarColumn::Count);
     rows.setCell(0, 0, "H");
     PolarSurveyRecord record;
     try {
-        record = ReadPolarSurveyRecordFile(file.hold(data, size), rows);
+        record = ReadPolarSurveyRecordFile(file.hold(data, size), rows, kMemoryLimit);
     } catch (const std::bad_alloc&) {
         return 0;
     }

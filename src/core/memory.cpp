@@ -3,26 +3,44 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <unistd.h>
 
 namespace {
 
-// The number after `key` in a "key value" file (/proc/meminfo, cgroup files);
-// false when the file or the key is missing or the value is not a number.
+// The number after `key` at the start of a line of a "key value" file
+// (/proc/meminfo, cgroup files); false when the file or the key is missing or
+// the value is not a number. One read into a buffer on the stack: a reader
+// asks before every file it reads, and stdio would take a buffer from the
+// heap each time.
 bool ReadValue(const char* path, const char* key, unsigned long long& value) {
-    std::FILE* f = std::fopen(path, "re");
-    if (!f) return false;
-    char line[256];
-    bool found = false;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char text[8192];
+    std::size_t size = 0;
+    while (size < sizeof text - 1) {
+        const ssize_t n = ::read(fd, text + size, sizeof text - 1 - size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        size += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    text[size] = '\0';
     const std::size_t keyLength = std::strlen(key);
-    while (!found && std::fgets(line, sizeof line, f))
-        found = std::strncmp(line, key, keyLength) == 0 &&
-                std::sscanf(line + keyLength, "%llu", &value) == 1;
-    std::fclose(f);
-    return found;
+    for (char* line = text; line < text + size;) {
+        char* end = std::strchr(line, '\n');
+        if (end) *end = '\0'; // the number is on the key's line
+        if (std::strncmp(line, key, keyLength) == 0 &&
+            std::sscanf(line + keyLength, "%llu", &value) == 1)
+            return true;
+        if (!end) break;
+        line = end + 1;
+    }
+    return false;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr std::size_t kReadChunk = 1 << 20;
+constexpr std::size_t kSmallestChunk = 512;
 constexpr std::size_t kWriteChunk = 1 << 20;
 constexpr char kEndOfFile = '\x1a';
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
@@ -22,13 +23,6 @@ bool IsAscii(std::string_view s) {
     for (const char c : s)
         any |= static_cast<unsigned char>(c);
     return any < 0x80;
-}
-
-iconv_t OpenConverter(const char* to, const char* from) {
-    iconv_t cd = iconv_open(to, from);
-    // glibc always ships GBK; without it no text file could be handled at all.
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw FileError::io(errno);
-    return cd;
 }
 
 // Converts `in` through cd, appending to out. An invalid or unconvertible
@@ -110,6 +104,31 @@ iconv_t CachedConverter(const char* to, const char* from) {
     return cd;
 }
 
+namespace {
+
+// The thread's GBK converters, opened once: a reader or writer of a short
+// file (a parameter file is one line) would otherwise spend more on opening
+// and closing its converter than on its text. Looked up on every use, so a
+// reader handed to another thread converts with that thread's own.
+iconv_t KnownConverter(const char* to, const char* from) {
+    iconv_t cd = CachedConverter(to, from);
+    // glibc always ships GBK; without it no text file could be handled at all.
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw FileError::io(errno);
+    return cd;
+}
+
+iconv_t GbkDecoder() {
+    thread_local const iconv_t cd = KnownConverter("UTF-8", "GBK");
+    return cd;
+}
+
+iconv_t GbkEncoder() {
+    thread_local const iconv_t cd = KnownConverter("GBK", "UTF-8");
+    return cd;
+}
+
+} // namespace
+
 std::string DecodeCharset(std::string_view bytes, const char* charset) {
     if (IsAscii(bytes)) return std::string(bytes);
     iconv_t cd = CachedConverter("UTF-8", charset);
@@ -122,10 +141,8 @@ std::string DecodeCharset(std::string_view bytes, const char* charset) {
 
 std::string EncodeGbk(std::string_view utf8) {
     if (IsAscii(utf8)) return std::string(utf8);
-    iconv_t cd = CachedConverter("GBK", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw FileError::io(errno);
     std::string out;
-    if (!Convert(cd, utf8, out, false)) throw UnencodableTextError(0);
+    if (!Convert(GbkEncoder(), utf8, out, false)) throw UnencodableTextError(0);
     return out;
 }
 
@@ -146,12 +163,15 @@ TextReader::TextReader(const std::string& path) {
         throw FileError::io(err);
     }
     size_ = static_cast<std::size_t>(st.st_size);
-    // A small file needs no full chunk (parameter files are a line).
-    buffer_.resize(std::clamp<std::size_t>(size_ + 1, 4096, kReadChunk));
+    // A small file needs no full chunk (parameter files are a line), and a
+    // file that grows after this is read on in chunks of this size. Left
+    // uninitialised: read() fills what is used, and zeroing a chunk would cost
+    // more than reading a short file.
+    capacity_ = std::clamp<std::size_t>(size_ + 1, kSmallestChunk, kReadChunk);
+    buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
 }
 
 TextReader::~TextReader() {
-    if (decoder_) iconv_close(static_cast<iconv_t>(decoder_));
     if (fd_ >= 0) ::close(fd_);
 }
 
@@ -159,7 +179,7 @@ bool TextReader::fill() {
     if (pos_ < end_) return true;
     if (ended_) return false;
     for (;;) {
-        const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+        const ssize_t n = ::read(fd_, buffer_.get(), capacity_);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw FileError::io(errno);
         pos_ = 0;
@@ -182,7 +202,7 @@ bool TextReader::atEnd() {
 void TextReader::readLine(std::string& line) {
     raw_.clear();
     while (fill()) {
-        const char* begin = buffer_.data() + pos_;
+        const char* begin = buffer_.get() + pos_;
         const std::size_t avail = end_ - pos_;
         const char* lf = static_cast<const char*>(std::memchr(begin, '\n', avail));
         const std::size_t upTo = lf ? static_cast<std::size_t>(lf - begin) : avail;
@@ -206,16 +226,14 @@ void TextReader::readLine(std::string& line) {
         line.append(raw_);
         return;
     }
-    if (!decoder_) decoder_ = OpenConverter("UTF-8", "GBK");
-    Convert(static_cast<iconv_t>(decoder_), raw_, line, true);
+    Convert(GbkDecoder(), raw_, line, true);
 }
 
 std::size_t TextReader::estimatedLineCount() {
     if (!fill()) return 0;
     const std::size_t seen = end_ - pos_;
     const std::size_t lines =
-        static_cast<std::size_t>(std::count(buffer_.data() + pos_, buffer_.data() + end_, '\n')) +
-        1;
+        static_cast<std::size_t>(std::count(buffer_.get() + pos_, buffer_.get() + end_, '\n')) + 1;
     const std::size_t size = std::max(size_, seen);
     const std::size_t estimate = lines * (size / seen) + lines * (size % seen) / seen + 1;
     // A file of n bytes holds at most n + 1 lines.
@@ -235,18 +253,14 @@ TextLines::TextLines(long long firstLine) : TextLines(firstLine, std::size_t(-1)
 TextLines::TextLines(long long firstLine, std::size_t fullAt)
     : line_(firstLine), firstLine_(firstLine), fullAt_(fullAt) {}
 
-TextLines::~TextLines() {
-    if (encoder_) iconv_close(static_cast<iconv_t>(encoder_));
-}
+TextLines::~TextLines() = default;
 
 void TextLines::write(std::string_view text) {
     if (IsAscii(text)) {
         buffer_.append(text);
     } else {
-        if (!encoder_) encoder_ = OpenConverter("GBK", "UTF-8");
         encoded_.clear();
-        if (!Convert(static_cast<iconv_t>(encoder_), text, encoded_, false))
-            throw UnencodableTextError(line_);
+        if (!Convert(GbkEncoder(), text, encoded_, false)) throw UnencodableTextError(line_);
         buffer_.append(encoded_);
     }
     held();

@@ -31,6 +31,7 @@
 #include "core/memory.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -81,11 +82,11 @@ private:
     int fd_ = -1;
     std::size_t size_ = 0; // bytes, when opened
     bool ended_ = false;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     std::string raw_;
-    void* decoder_ = nullptr; // iconv_t, opened on the first non-ASCII line
 };
 
 // TextLines: text encoded as the files hold it (GBK, lines ending CR LF),
@@ -136,8 +137,7 @@ protected:
 private:
     long long firstLine_;
     std::size_t fullAt_;
-    std::string encoded_;     // a non-ASCII text, encoded
-    void* encoder_ = nullptr; // iconv_t, opened on the first non-ASCII text
+    std::string encoded_; // a non-ASCII text, encoded
 
     friend class TextWriter;
 };

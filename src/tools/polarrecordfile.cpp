@@ -41,7 +41,8 @@ void WriteHeaderLine(TextWriter& out, std::initializer_list<HeaderField> fields)
 
 } // namespace
 
-PolarSurveyRecord ReadPolarSurveyRecordFile(const std::string& path, Grid& rows) {
+PolarSurveyRecord ReadPolarSurveyRecordFile(const std::string& path, Grid& rows,
+                                            std::size_t memoryLimit) {
     TextReader in(path);
     PolarSurveyRecord record;
     const std::vector<std::string> modes = HeaderLine(in, 3);
@@ -56,7 +57,7 @@ PolarSurveyRecord ReadPolarSurveyRecordFile(const std::string& path, Grid& rows)
     record.station.stationY = station[1];
     record.station.stationH = station[2];
     record.station.instrumentHeight = station[3];
-    ReadPointLines(in, rows, kRecordRowReader);
+    ReadPointLines(in, rows, kRecordRowReader, memoryLimit);
     return record;
 }
 

@@ -31,9 +31,11 @@ struct PolarSurveyRecord {
 // line reads as empty; missing fields are empty, the fourth field of line 2
 // is ignored) and the data lines into rows 1.. of `rows` (PolarColumn::Count
 // columns; every data row emptied first, columns 0-5 filled, fill ""; the last
-// row current), as ReadPointFile does. FileError when the file cannot be read;
-// nothing of the caller's is touched until the read has succeeded.
-PolarSurveyRecord ReadPolarSurveyRecordFile(const std::string& path, Grid& rows);
+// row current), as ReadPointFile does, within `memoryLimit` as it is. FileError
+// when the file cannot be read; nothing of the caller's is touched until the
+// read has succeeded.
+PolarSurveyRecord ReadPolarSurveyRecordFile(const std::string& path, Grid& rows,
+                                            std::size_t memoryLimit = AvailableMemory());
 
 // Writes the header lines from the record and one line per data row of
 // `grid` (all rows, blank ones too). Refused (SaveRefusedError, nothing

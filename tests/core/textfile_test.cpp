@@ -8,6 +8,7 @@
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -76,6 +77,38 @@ TEST(TextReader, DecodesGbkAndReplacesBadBytes) {
               (std::vector<std::string>{"点号,1", "测量€", kFffd + kFffd + " A" + kFffd}));
 }
 
+// Readers and writers open at once, and in other threads, convert each its
+// own text: a line cut in the middle of a GBK character in one reader leaves
+// nothing behind for the next line of another, and a reader read on in a
+// thread that did not open it (or after the thread that first read it ended)
+// decodes the same.
+TEST(TextReader, ConvertersOfReadersAndWritersStayApart) {
+    TempDir dir;
+    WriteBytes(dir.path("a.txt"), "\xB5\xE3\xB5\r\n\xBA\xC5\r\n\xB5\r\n");
+    WriteBytes(dir.path("b.txt"), "\xB2\xE2\r\n\xC1\xBF\r\n\xC1\xBF\r\n");
+    TextReader a(dir.path("a.txt"));
+    TextReader b(dir.path("b.txt"));
+    TextWriter out(dir.path("out.txt"));
+    EXPECT_EQ(a.readLine(), "点" + kFffd);
+    EXPECT_THROW(out.write("\xE7\x82"), UnencodableTextError); // UTF-8 cut off
+    EXPECT_EQ(b.readLine(), "测");
+    out.write("号");
+    std::string inThread;
+    std::thread([&] { inThread = a.readLine(); }).join();
+    EXPECT_EQ(inThread, "号");
+    EXPECT_EQ(b.readLine(), "量");
+    std::thread([&] {
+        TextReader c(dir.path("b.txt"));
+        inThread = c.readLine();
+    }).join();
+    EXPECT_EQ(inThread, "测");
+    EXPECT_EQ(a.readLine(), kFffd);
+    EXPECT_EQ(b.readLine(), "量");
+    out.endLine();
+    out.commit();
+    EXPECT_EQ(ReadBytes(dir.path("out.txt")), "\xBA\xC5\r\n");
+}
+
 TEST(TextReader, AnyBytesReadToTheEndAsUtf8) {
     TempDir dir;
     std::mt19937 random(7);
@@ -94,6 +127,26 @@ TEST(TextReader, LongLinesAcrossChunks) {
     const std::string longLine(3 * 1024 * 1024 + 17, 'x');
     WriteBytes(dir.path("f.txt"), longLine + "\r\n\xB5\xE3");
     EXPECT_EQ(ReadAllLines(dir.path("f.txt")), (std::vector<std::string>{longLine, "点"}));
+}
+
+// A file written on after it was opened (a record still being saved) is
+// read to its end as it then stands, though the reader sized its chunk for
+// the few bytes it first saw.
+TEST(TextReader, FileGrownAfterOpeningReadToItsEnd) {
+    TempDir dir;
+    WriteBytes(dir.path("f.txt"), "P0,1\r\n");
+    TextReader in(dir.path("f.txt"));
+    std::string more;
+    std::vector<std::string> expected = {"P0,1"};
+    for (int i = 1; i < 400; ++i) {
+        expected.push_back("P" + std::to_string(i) + ",点" + std::string(i % 7, 'x'));
+        more += EncodeGbk(expected.back()) + "\r\n";
+    }
+    WriteBytes(dir.path("f.txt"), "P0,1\r\n" + more);
+    std::vector<std::string> lines;
+    while (!in.atEnd())
+        lines.push_back(in.readLine());
+    EXPECT_EQ(lines, expected);
 }
 
 TEST(TextReader, OpenErrors) {

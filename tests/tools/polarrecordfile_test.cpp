@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,26 @@ TEST(PolarSurveyRecordFile, ShortFilesReadAsEmptyFields) {
     }
     Grid rows(PolarColumn::Count);
     EXPECT_THROW(ReadPolarSurveyRecordFile(dir.path("missing.txt"), rows), FileError);
+}
+
+// Rows beyond the memory the read may take end it in "Out of memory"
+// (std::bad_alloc) with the caller's rows as they were; within it the same
+// file reads whole.
+TEST(PolarSurveyRecordFile, RowsBeyondTheMemoryLimitLeaveTheGridAsItWas) {
+    TempDir dir;
+    const std::string path = dir.path("record.txt");
+    std::string bytes = "a,b,c\r\n1,2,3,x\r\n4,5,6,7\r\n";
+    for (int i = 0; i < 1000; ++i)
+        bytes += "P" + std::to_string(i) + ",,10.2030,55.5,1.2030,1.8\r\n";
+    WriteBytes(path, bytes);
+    Grid rows(PolarColumn::Count, 3);
+    rows.setCell(0, 2, "old");
+    EXPECT_THROW(ReadPolarSurveyRecordFile(path, rows, 64 << 10), std::bad_alloc);
+    EXPECT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(rows.cell(0, 2), "old");
+    ReadPolarSurveyRecordFile(path, rows, 64 << 20);
+    EXPECT_EQ(rows.rowCount(), 1001);
+    EXPECT_EQ(rows.cell(0, 1000), "P999");
 }
 
 TEST(PolarSurveyRecordFile, SavedAndReadAgainGivesTheSameTexts) {

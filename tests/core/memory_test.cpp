@@ -1,0 +1,46 @@
+#include "core/memory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+
+namespace {
+
+// A number from a "key value" file as a person would read it; -1 when absent.
+long long FileValue(const std::string& path, const std::string& key) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, key.size(), key) != 0) continue;
+        std::istringstream rest(line.substr(key.size()));
+        long long v = -1;
+        if (rest >> v) return v;
+    }
+    return -1;
+}
+
+} // namespace
+
+// What the kernel says is available, and never more than the control group
+// (v2 or v1) leaves: the figure the readers hold a file's rows to.
+TEST(AvailableMemory, TheKernelsFigureWithinTheControlGroup) {
+    const long long kib = FileValue("/proc/meminfo", "MemAvailable:");
+    if (kib < 0) GTEST_SKIP() << "no MemAvailable in /proc/meminfo";
+    double expected = static_cast<double>(kib) * 1024;
+    for (const auto& [limitFile, usageFile] :
+         {std::pair{"/sys/fs/cgroup/memory.max", "/sys/fs/cgroup/memory.current"},
+          std::pair{"/sys/fs/cgroup/memory/memory.limit_in_bytes",
+                    "/sys/fs/cgroup/memory/memory.usage_in_bytes"}}) {
+        const long long limit = FileValue(limitFile, ""), used = FileValue(usageFile, "");
+        if (limit >= 0 && used >= 0)
+            expected = std::min(expected, static_cast<double>(limit > used ? limit - used : 0));
+    }
+    // The figures move between the readings: a tenth, and 64 MiB, either way.
+    const double available = static_cast<double>(AvailableMemory());
+    EXPECT_GE(available, expected * 0.9 - (64 << 20));
+    EXPECT_LE(available, expected * 1.1 + (64 << 20));
+}
