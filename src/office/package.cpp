@@ -1,11 +1,14 @@
 #include "office/package.h"
 
 #include "core/atomicfile.h"
+#include "core/parallel.h"
 #include "office/xml.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -50,9 +53,6 @@ std::string NotAPackage() {
 
 struct ZipCloser {
     void operator()(zip_t* z) const { zip_discard(z); }
-};
-struct SourceFreer {
-    void operator()(zip_source_t* s) const { zip_source_free(s); }
 };
 
 // The whole file, refused when it is not a regular file or larger than a package may be.
@@ -141,7 +141,7 @@ OfficePackage OfficePackage::fromBytes(std::string_view zipBytes) {
             bytes.append(buffer, static_cast<std::size_t>(n));
         }
         zip_fclose(file);
-        pkg.parts_.push_back({std::move(name), std::move(bytes)});
+        pkg.parts_.push_back({std::move(name), std::move(bytes), {}, false});
     }
     if (!pkg.find(kContentTypesPart))
         throw OfficeFormatError(NotAPackage() + "（缺少[Content_Types].xml）");
@@ -161,15 +161,33 @@ OfficePackage::Part* OfficePackage::find(std::string_view name) {
 const std::string& OfficePackage::part(std::string_view name) const {
     const Part* p = find(name);
     if (!p) throw OfficeFormatError("缺少部件“" + std::string(name) + "”");
+    if (p->content && !p->made) {
+        std::string bytes;
+        for (std::size_t i = 0; i < p->content->pieceCount(); ++i)
+            p->content->writePiece(i, bytes);
+        p->bytes = std::move(bytes);
+        p->made = true;
+    }
     return p->bytes;
 }
 
+OfficePackage::Part& OfficePackage::put(std::string_view name) {
+    if (Part* p = find(name)) return *p;
+    return parts_.emplace_back(Part{std::string(name), {}, {}, false});
+}
+
 void OfficePackage::setPart(std::string_view name, std::string bytes) {
-    if (Part* p = find(name)) {
-        p->bytes = std::move(bytes);
-    } else {
-        parts_.push_back({std::string(name), std::move(bytes)});
-    }
+    Part& p = put(name);
+    p.bytes = std::move(bytes);
+    p.content.reset();
+    p.made = false;
+}
+
+void OfficePackage::setPart(std::string_view name, std::shared_ptr<const PartContent> content) {
+    Part& p = put(name);
+    p.bytes.clear();
+    p.content = std::move(content);
+    p.made = false;
 }
 
 std::vector<std::string> OfficePackage::partNames() const {
@@ -269,55 +287,202 @@ void OfficePackage::convertTemplateToDocument() {
         if (type == t.templateType) setContentType(main, t.documentType);
 }
 
-std::string OfficePackage::toBytes() const {
-    zip_error_t error;
-    zip_error_init(&error);
-    std::unique_ptr<zip_source_t, SourceFreer> sink(
-        zip_source_buffer_create(nullptr, 0, 0, &error));
-    if (!sink) ThrowZip("无法生成文件", &error);
-    zip_t* archive = zip_open_from_source(sink.get(), ZIP_TRUNCATE, &error);
-    if (!archive) ThrowZip("无法生成文件", &error);
-    zip_source_keep(sink.get()); // the archive's reference; ours stays for reading the result
-    zip_error_fini(&error);
+namespace {
 
+// One piece of a part, deflated on its own: a raw deflate stream that ends in
+// a sync flush (byte-aligned, no final block), the part's last piece in the
+// final block, so that the pieces one after the other are the part's stream.
+struct PackedPiece {
+    std::string data;
+    uLong crc = 0;
+    std::size_t size = 0;
+};
+
+// A deflate stream reused for one piece after another.
+class Deflater {
+public:
+    Deflater() {
+        // The fast level: a long table's sheet is written in a fraction of the
+        // time the default takes, for a file about a fifth larger.
+        if (deflateInit2(&z_, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::bad_alloc();
+    }
+    ~Deflater() { deflateEnd(&z_); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    void pack(std::string_view in, bool last, PackedPiece& out) {
+        out.size = in.size();
+        out.crc = crc32_z(0, reinterpret_cast<const Bytef*>(in.data()), in.size());
+        deflateReset(&z_);
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        z_.avail_in = static_cast<uInt>(in.size()); // a piece is far below 4 GiB
+        // Into a buffer kept from piece to piece (a piece deflates to a fraction of its size).
+        const std::size_t bound = deflateBound(&z_, static_cast<uLong>(in.size())) + 16;
+        if (capacity_ < bound) {
+            buffer_.reset(new Bytef[bound]);
+            capacity_ = bound;
+        }
+        z_.next_out = buffer_.get();
+        z_.avail_out = static_cast<uInt>(capacity_);
+        const int result = deflate(&z_, last ? Z_FINISH : Z_SYNC_FLUSH);
+        // The bound holds the whole stream: it is done at once.
+        if (last ? result != Z_STREAM_END : result != Z_OK || z_.avail_in != 0 || z_.avail_out == 0)
+            throw OfficeFormatError("无法生成文件");
+        out.data.assign(reinterpret_cast<const char*>(buffer_.get()), capacity_ - z_.avail_out);
+    }
+
+private:
+    z_stream z_{};
+    std::unique_ptr<Bytef[]> buffer_;
+    std::size_t capacity_ = 0;
+};
+
+void PutLe(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A fixed time stamp (2000-01-01 00:00): the same parts give the same bytes.
+constexpr std::uint32_t kDosTime = 0;
+constexpr std::uint32_t kDosDate = (20 << 9) | (1 << 5) | 1;
+
+} // namespace
+
+// Writes the archive to sink(std::string_view) in order: each part's local
+// header and deflated pieces, then the central directory.
+template <class Sink> void OfficePackage::write(Sink&& sink) const {
     std::vector<const Part*> order;
     if (const Part* types = find(kContentTypesPart)) order.push_back(types);
     for (const Part& p : parts_)
         if (order.empty() || &p != order.front()) order.push_back(&p);
-    for (const Part* p : order) {
-        zip_source_t* data = zip_source_buffer(archive, p->bytes.data(), p->bytes.size(), 0);
-        const zip_int64_t index =
-            data ? zip_file_add(archive, p->name.c_str(), data, ZIP_FL_ENC_UTF_8) : -1;
-        if (index < 0) {
-            if (data) zip_source_free(data);
-            const std::string detail = zip_strerror(archive);
-            zip_discard(archive);
-            throw OfficeFormatError("无法生成文件（" + detail + "）");
-        }
-        // A fixed time stamp: the same parts give the same bytes.
-        zip_file_set_dostime(archive, static_cast<zip_uint64_t>(index), 0, (20 << 9) | (1 << 5) | 1,
-                             0);
-        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
-    }
-    if (zip_close(archive) != 0) {
-        const std::string detail = zip_strerror(archive);
-        zip_discard(archive);
-        throw OfficeFormatError("无法生成文件（" + detail + "）");
-    }
+    if (order.size() > 0xFFFF) throw OfficeFormatError("无法生成文件（部件过多）");
 
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_source_stat(sink.get(), &st) != 0 || zip_source_open(sink.get()) != 0)
-        throw OfficeFormatError("无法生成文件");
-    std::string bytes(static_cast<std::size_t>(st.size), '\0');
-    const zip_int64_t n = zip_source_read(sink.get(), bytes.data(), bytes.size());
-    zip_source_close(sink.get());
-    if (n < 0 || static_cast<zip_uint64_t>(n) != st.size) throw OfficeFormatError("无法生成文件");
+    // The pieces of every part, packed by as many workers as the work is worth.
+    struct Job {
+        const Part* part;
+        std::size_t index;
+        bool last;
+    };
+    std::vector<Job> jobs;
+    std::vector<std::size_t> firstJob;
+    std::size_t work = 0;
+    for (const Part* p : order) {
+        firstJob.push_back(jobs.size());
+        const std::size_t pieces = p->content ? p->content->pieceCount()
+                                              : (p->bytes.size() + kPieceBytes - 1) / kPieceBytes;
+        work += p->content ? p->content->sizeEstimate() : p->bytes.size();
+        for (std::size_t i = 0; i < std::max<std::size_t>(pieces, 1); ++i)
+            jobs.push_back({p, i, i + 1 >= pieces});
+    }
+    firstJob.push_back(jobs.size());
+    std::vector<PackedPiece> packed(jobs.size());
+    const ParallelPolicy& policy = CurrentParallelPolicy();
+    const int workers =
+        work < 2 * kPieceBytes
+            ? 1
+            : static_cast<int>(std::min<std::size_t>(
+                  jobs.size(), static_cast<std::size_t>(policy.workers > 0 ? policy.workers
+                                                                           : AvailableCores())));
+    std::atomic<std::size_t> next{0};
+    RunParts(workers, [&](int) {
+        // Kept by the thread from package to package: many small packages are
+        // written without setting up a deflate stream for each.
+        thread_local Deflater deflater;
+        std::string text;
+        for (std::size_t j; (j = next.fetch_add(1)) < jobs.size();) {
+            const Job& job = jobs[j];
+            std::string_view in;
+            if (job.part->content) {
+                text.clear();
+                if (job.index < job.part->content->pieceCount())
+                    job.part->content->writePiece(job.index, text);
+                in = text;
+            } else {
+                in = std::string_view(job.part->bytes)
+                         .substr(std::min(job.index * kPieceBytes, job.part->bytes.size()),
+                                 kPieceBytes);
+            }
+            deflater.pack(in, job.last, packed[j]);
+        }
+    });
+
+    const auto tooLarge = [] { throw OfficeFormatError("无法生成文件（文件过大）"); };
+    std::string directory;
+    std::uint64_t offset = 0;
+    std::string header;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::string& name = order[k]->name;
+        uLong crc = 0;
+        std::uint64_t size = 0, compressed = 0;
+        for (std::size_t j = firstJob[k]; j < firstJob[k + 1]; ++j) {
+            crc = crc32_combine(crc, packed[j].crc, static_cast<z_off_t>(packed[j].size));
+            size += packed[j].size;
+            compressed += packed[j].data.size();
+        }
+        if (size > 0xFFFFFFFFu || compressed > 0xFFFFFFFFu || offset > 0xFFFFFFFFu ||
+            name.size() > 0xFFFF)
+            tooLarge();
+        const bool utf8 = std::any_of(name.begin(), name.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        // What the local header and the directory entry share, from "version needed" on.
+        std::string common;
+        PutLe(common, 20, 2);                  // version needed: deflate
+        PutLe(common, utf8 ? 1u << 11 : 0, 2); // flags: the name in UTF-8
+        PutLe(common, 8, 2);                   // deflated
+        PutLe(common, kDosTime, 2);
+        PutLe(common, kDosDate, 2);
+        PutLe(common, static_cast<std::uint32_t>(crc), 4);
+        PutLe(common, static_cast<std::uint32_t>(compressed), 4);
+        PutLe(common, static_cast<std::uint32_t>(size), 4);
+        PutLe(common, static_cast<std::uint32_t>(name.size()), 2);
+        PutLe(common, 0, 2); // no extra field
+
+        header.clear();
+        PutLe(header, 0x04034b50, 4);
+        header += common;
+        header += name;
+        sink(std::string_view(header));
+        for (std::size_t j = firstJob[k]; j < firstJob[k + 1]; ++j) {
+            sink(std::string_view(packed[j].data));
+            std::string().swap(packed[j].data);
+        }
+
+        PutLe(directory, 0x02014b50, 4);
+        PutLe(directory, 20, 2); // made by: MS-DOS attributes, version 2.0
+        directory += common;
+        PutLe(directory, 0, 2); // no comment
+        PutLe(directory, 0, 2); // disk 0
+        PutLe(directory, 0, 2); // internal attributes
+        PutLe(directory, 0, 4); // external attributes
+        PutLe(directory, static_cast<std::uint32_t>(offset), 4);
+        directory += name;
+        offset += header.size() + compressed;
+    }
+    if (offset + directory.size() > 0xFFFFFFFFu) tooLarge();
+    std::string end;
+    PutLe(end, 0x06054b50, 4);
+    PutLe(end, 0, 2); // this disk
+    PutLe(end, 0, 2); // the directory's disk
+    PutLe(end, static_cast<std::uint32_t>(order.size()), 2);
+    PutLe(end, static_cast<std::uint32_t>(order.size()), 2);
+    PutLe(end, static_cast<std::uint32_t>(directory.size()), 4);
+    PutLe(end, static_cast<std::uint32_t>(offset), 4);
+    PutLe(end, 0, 2); // no comment
+    sink(std::string_view(directory));
+    sink(std::string_view(end));
+}
+
+std::string OfficePackage::toBytes() const {
+    std::string bytes;
+    write([&](std::string_view piece) { bytes += piece; });
     return bytes;
 }
 
 void OfficePackage::save(const std::string& path) const {
-    WriteFileAtomically(path, toBytes());
+    AtomicFile out(path);
+    write([&](std::string_view piece) { out.write(piece); });
+    out.commit();
 }
 
 TemplateError::TemplateError(const std::string& templatePath, const std::string& problem)

@@ -15,10 +15,15 @@
 //   kMaxTotalBytes uncompressed bytes in all (counted while inflating, not
 //   taken from the headers), no encrypted or duplicate entries; anything else
 //   that is not a sound zip is an OfficeFormatError.
-// - Writing puts "[Content_Types].xml" first, then the parts in their order.
+// - Writing puts "[Content_Types].xml" first, then the parts in their order,
+//   each deflated (fast level) in pieces of about kPieceBytes, the pieces of a
+//   large package on several cores; the same parts give the same bytes.
+// - A part may be given as PartContent, made piece by piece only as the
+//   package is written (a long sheet's rows), never held whole.
 #include "core/errors.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,10 +35,25 @@ public:
     using AppError::AppError;
 };
 
+// The bytes of a part made when the package is written, in pieces that are
+// made and compressed independently (on several cores at once). What it
+// writes must not change once the package has it.
+class PartContent {
+public:
+    virtual ~PartContent() = default;
+    virtual std::size_t pieceCount() const = 0;
+    // About how many bytes the pieces come to (whether more cores are worth starting).
+    virtual std::size_t sizeEstimate() const = 0;
+    // Appends piece `index` (of about OfficePackage::kPieceBytes) to `out`;
+    // called from several threads at once.
+    virtual void writePiece(std::size_t index, std::string& out) const = 0;
+};
+
 class OfficePackage {
 public:
     static constexpr std::size_t kMaxParts = 10000;
     static constexpr std::size_t kMaxTotalBytes = std::size_t{256} << 20;
+    static constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
     // An empty package, to be filled with setPart().
     OfficePackage() = default;
@@ -41,10 +61,12 @@ public:
     static OfficePackage fromBytes(std::string_view zipBytes);
 
     bool hasPart(std::string_view name) const { return find(name) != nullptr; }
-    // The part's bytes; OfficeFormatError when there is no such part.
+    // The part's bytes (a PartContent made whole on the first call);
+    // OfficeFormatError when there is no such part.
     const std::string& part(std::string_view name) const;
     // Replaces the part, or adds it at the end.
     void setPart(std::string_view name, std::string bytes);
+    void setPart(std::string_view name, std::shared_ptr<const PartContent> content);
     std::vector<std::string> partNames() const;
 
     // The target of the package's officeDocument relationship, resolved to a part name.
@@ -63,10 +85,16 @@ public:
 private:
     struct Part {
         std::string name;
-        std::string bytes;
+        // The part's bytes; with `content`, made from it when first asked for
+        // (`made`), the archive written from the content's pieces all the same.
+        mutable std::string bytes;
+        std::shared_ptr<const PartContent> content;
+        mutable bool made = false;
     };
     const Part* find(std::string_view name) const;
     Part* find(std::string_view name);
+    Part& put(std::string_view name);
+    template <class Sink> void write(Sink&& sink) const;
 
     std::vector<Part> parts_;
 };

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -158,11 +159,18 @@ bool CellRange::overlaps(const CellRange& o) const {
 
 // ---------------------------------------------------------------- texts
 
+namespace {
+
+// Printable ASCII without "_x" stands as it is (most cells of a table).
+bool NeedsNoEscape(std::string_view utf8) {
+    return std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; }) &&
+           utf8.find("_x") == std::string_view::npos;
+}
+
+} // namespace
+
 std::string EscapeCellText(std::string_view utf8) {
-    // Printable ASCII without "_x" stands as it is (most cells of a table).
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; }) &&
-        utf8.find("_x") == std::string_view::npos)
-        return std::string(utf8);
+    if (NeedsNoEscape(utf8)) return std::string(utf8);
     const std::u32string text = DecodeUtf8(utf8);
     std::string out;
     out.reserve(utf8.size());
@@ -213,28 +221,63 @@ std::string_view SharedStringPool::operator[](std::size_t index) const {
     return std::string_view(pool_).substr(begin, ends_[index] - begin);
 }
 
+namespace {
+
+std::uint32_t HashText(std::string_view text) {
+    const std::size_t h = std::hash<std::string_view>()(text);
+    return static_cast<std::uint32_t>(h ^ (static_cast<std::uint64_t>(h) >> 32));
+}
+
+} // namespace
+
 std::size_t SharedStringPool::add(std::string_view text) {
     if ((ends_.size() + 1) * 2 > slots_.size()) grow();
+    return add(text, HashText(text));
+}
+
+void SharedStringPool::addAll(std::span<const std::string_view> texts, std::size_t* indices) {
+    while ((ends_.size() + texts.size()) * 2 > slots_.size())
+        grow();
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = std::hash<std::string_view>()(text) & mask;; slot = (slot + 1) & mask) {
-        if (slots_[slot] == 0) {
+    constexpr std::size_t kAhead = 16;
+    std::uint32_t hashes[kAhead];
+    for (std::size_t first = 0; first < texts.size(); first += kAhead) {
+        const std::size_t n = std::min(kAhead, texts.size() - first);
+        for (std::size_t k = 0; k < n; ++k) {
+            hashes[k] = HashText(texts[first + k]);
+            __builtin_prefetch(&slots_[hashes[k] & mask]);
+        }
+        for (std::size_t k = 0; k < n; ++k)
+            indices[first + k] = add(texts[first + k], hashes[k]);
+    }
+}
+
+std::size_t SharedStringPool::add(std::string_view text, std::uint32_t hash) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint64_t s = slots_[slot];
+        if (s == 0) {
             pool_.append(text);
             ends_.push_back(pool_.size());
-            slots_[slot] = static_cast<std::uint32_t>(ends_.size());
+            slots_[slot] = static_cast<std::uint64_t>(hash) << 32 | ends_.size();
             return ends_.size() - 1;
         }
-        if ((*this)[slots_[slot] - 1] == text) return slots_[slot] - 1;
+        // Only a text of the same hash is compared.
+        const std::size_t index = static_cast<std::uint32_t>(s) - 1;
+        if (s >> 32 == hash && (*this)[index] == text) return index;
     }
 }
 
 void SharedStringPool::grow() {
-    slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), 0);
+    std::vector<std::uint64_t> old(std::max<std::size_t>(64, slots_.size() * 2), 0);
+    old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = 0; i < ends_.size(); ++i) {
-        std::size_t slot = std::hash<std::string_view>()((*this)[i]) & mask;
+    for (const std::uint64_t s : old) {
+        if (s == 0) continue;
+        std::size_t slot = (s >> 32) & mask;
         while (slots_[slot] != 0)
             slot = (slot + 1) & mask;
-        slots_[slot] = static_cast<std::uint32_t>(i + 1);
+        slots_[slot] = s;
     }
 }
 
@@ -335,13 +378,21 @@ pugi::xml_node Worksheet::findTemplateCell(int row, int column) const {
     return {};
 }
 
+Worksheet::AddedRows& Worksheet::ownAddedRows() {
+    if (added_.use_count() > 1) {
+        added_ = std::make_shared<AddedRows>(*added_);
+        lastAdded_ = added_->end();
+    }
+    return *added_;
+}
+
 Worksheet::AddedCell* Worksheet::addedCell(int row, int column, bool create) {
+    AddedRows& added = create ? ownAddedRows() : *added_;
     // The calls mostly go row after row: the last row found is tried first.
-    auto it =
-        lastAdded_ != added_.end() && lastAdded_->first == row ? lastAdded_ : added_.find(row);
-    if (it == added_.end()) {
+    auto it = lastAdded_ != added.end() && lastAdded_->first == row ? lastAdded_ : added.find(row);
+    if (it == added.end()) {
         if (!create) return nullptr;
-        it = added_.emplace(row, AddedRow{}).first;
+        it = added.emplace(row, AddedRow{}).first;
         it->second.cells.reserve(16); // a row of a table, without growing
     }
     lastAdded_ = it;
@@ -393,6 +444,42 @@ void Worksheet::setText(int row, int column, std::string_view text) {
     c->string = text.empty() ? -1 : book_->sharedString(EscapeCellText(text));
 }
 
+void Worksheet::setRowTexts(int row, int firstColumn, std::span<const std::string_view> texts) {
+    if (texts.empty()) return;
+    CheckCell(row, firstColumn);
+    CheckCell(row, static_cast<int>(std::min<std::size_t>(
+                       static_cast<std::size_t>(firstColumn) - 1 + texts.size(), kMaxColumns + 1)));
+    if (templateRow(row)) {
+        for (std::size_t k = 0; k < texts.size(); ++k)
+            setText(row, firstColumn + static_cast<int>(k), texts[k]);
+        return;
+    }
+    for (std::size_t k = 0; k < texts.size(); ++k)
+        if (texts[k].size() > kMaxTextLength && CellTextLength(texts[k]) > kMaxTextLength)
+            throw OfficeFormatError("单元格" + CellName(row, firstColumn + static_cast<int>(k)) +
+                                    "的文字超过" + std::to_string(kMaxTextLength) + "个字符");
+    // The texts as the pool keeps them: most need no escape and are taken as they are.
+    escapedTexts_.clear();
+    escapedTexts_.reserve(texts.size()); // the views below stay valid
+    poolTexts_.clear();
+    for (const std::string_view text : texts) {
+        if (text.empty()) continue;
+        if (NeedsNoEscape(text)) {
+            poolTexts_.push_back(text);
+        } else {
+            escapedTexts_.push_back(EscapeCellText(text));
+            poolTexts_.push_back(escapedTexts_.back());
+        }
+    }
+    poolIndices_.resize(poolTexts_.size());
+    book_->sharedStrings(poolTexts_, poolIndices_.data());
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        AddedCell* c = addedCell(row, firstColumn + static_cast<int>(k), true);
+        c->string = texts[k].empty() ? -1 : static_cast<int>(poolIndices_[next++]);
+    }
+}
+
 void Worksheet::setRowHeight(const CellRange& rows, double points) {
     CheckRange(rows);
     char height[32];
@@ -402,7 +489,8 @@ void Worksheet::setRowHeight(const CellRange& rows, double points) {
             SetAttribute(n, "ht", height);
             SetAttribute(n, "customHeight", "1");
         } else {
-            const auto [it, made] = added_.try_emplace(r); // iterators, lastAdded_ too, stay valid
+            // Iterators, lastAdded_ too, stay valid.
+            const auto [it, made] = ownAddedRows().try_emplace(r);
             if (made) it->second.cells.reserve(16);
             it->second.height = points;
         }
@@ -499,6 +587,71 @@ struct Writer {
     }
 };
 
+// A part's text: fixed texts with runs of items between them (texts[0], run 0,
+// texts[1], ..., the last text), the items written only as the package is
+// written, at most itemsPerPiece of them in a piece. Items are numbered over
+// all runs; run k ends before item runEnds[k]; itemsSize is about the size of
+// all the items' text.
+class SplicedText final : public PartContent {
+public:
+    using WriteItems = std::function<void(std::size_t first, std::size_t last, std::string& out)>;
+
+    SplicedText(std::vector<std::string> texts, const std::vector<std::size_t>& runEnds,
+                std::size_t itemsPerPiece, std::size_t itemsSize, WriteItems write)
+        : texts_(std::move(texts)), write_(std::move(write)), size_(itemsSize) {
+        for (const std::string& t : texts_)
+            size_ += t.size();
+        std::size_t first = 0;
+        for (std::size_t k = 0; k < texts_.size(); ++k) {
+            pieces_.push_back({k, 0, 0});
+            if (k >= runEnds.size()) continue;
+            for (; first < runEnds[k]; first += itemsPerPiece)
+                pieces_.push_back({kItems, first, std::min(first + itemsPerPiece, runEnds[k])});
+            first = runEnds[k];
+        }
+    }
+
+    std::size_t pieceCount() const override { return pieces_.size(); }
+    std::size_t sizeEstimate() const override { return size_; }
+    void writePiece(std::size_t index, std::string& out) const override {
+        const Piece& p = pieces_[index];
+        if (p.text == kItems)
+            write_(p.first, p.last, out);
+        else
+            out += texts_[p.text];
+    }
+
+private:
+    static constexpr std::size_t kItems = static_cast<std::size_t>(-1);
+    struct Piece {
+        std::size_t text; // kItems: items first .. last
+        std::size_t first, last;
+    };
+    std::vector<std::string> texts_;
+    WriteItems write_;
+    std::size_t size_;
+    std::vector<Piece> pieces_;
+};
+
+// Splits a tree's text at its marks, found from the end (what the tree held
+// before the marks were put in cannot come after the last); OfficeFormatError
+// when one is missing.
+std::vector<std::string> SplitAtMarks(const std::string& tree,
+                                      const std::vector<std::string>& marks, const char* what) {
+    std::vector<std::string> texts(marks.size() + 1);
+    std::size_t upTo = tree.size();
+    for (std::size_t k = marks.size(); k-- > 0;) {
+        const std::size_t at = upTo < marks[k].size()
+                                   ? std::string::npos
+                                   : tree.rfind(marks[k], upTo - marks[k].size());
+        if (at == std::string::npos) throw OfficeFormatError(what);
+        texts[k + 1].assign(tree, at + marks[k].size(), upTo - at - marks[k].size());
+        upTo = at;
+    }
+    texts[0].assign(tree, 0, upTo);
+    return texts;
+}
+
 } // namespace
 
 void Worksheet::appendRow(std::string& out, int row, const AddedRow& added) {
@@ -540,47 +693,49 @@ void Worksheet::appendRow(std::string& out, int row, const AddedRow& added) {
     out += "</row>";
 }
 
-std::string Worksheet::serialize() {
+std::shared_ptr<const PartContent> Worksheet::serialize() {
     updateDimension();
     // The added rows go where they belong among the template's: each run of
     // them before one template row (or after the last) is marked in the tree,
-    // and the mark replaced by the rows' text.
-    struct Run {
-        pugi::xml_node before; // the template row after the run; null: the end
-        pugi::xml_node mark;
-        std::map<int, AddedRow>::const_iterator first, last;
-    };
-    std::vector<Run> runs;
-    for (auto it = added_.cbegin(); it != added_.cend(); ++it) {
-        const auto next = rows_.upper_bound(it->first);
+    // and the tree's text split at the marks.
+    using Row = std::pair<int, const AddedRow*>;
+    std::vector<Row> order;
+    order.reserve(added_->size());
+    std::vector<std::size_t> runEnds;
+    std::vector<std::string> marks;
+    std::vector<pugi::xml_node> markNodes;
+    std::size_t rowsSize = 0;
+    pugi::xml_node runBefore;
+    for (const auto& [number, row] : *added_) {
+        const auto next = rows_.upper_bound(number);
         const pugi::xml_node before = next == rows_.end() ? pugi::xml_node() : next->second;
-        if (!runs.empty() && runs.back().before == before) {
-            runs.back().last = std::next(it);
-            continue;
+        if (runEnds.empty() || before != runBefore) {
+            pugi::xml_node mark = before ? sheetData_.insert_child_before(pugi::node_pi, before)
+                                         : sheetData_.append_child(pugi::node_pi);
+            const std::string name = "karbonel-rows-" + std::to_string(marks.size());
+            mark.set_name(name.c_str());
+            marks.push_back("<?" + name + "?>");
+            markNodes.push_back(mark);
+            runEnds.push_back(0);
+            runBefore = before;
         }
-        pugi::xml_node mark = before ? sheetData_.insert_child_before(pugi::node_pi, before)
-                                     : sheetData_.append_child(pugi::node_pi);
-        mark.set_name(("karbonel-rows-" + std::to_string(runs.size())).c_str());
-        runs.push_back({before, mark, it, std::next(it)});
+        order.emplace_back(number, &row);
+        runEnds.back() = order.size();
+        rowsSize += 48 + 40 * row.cells.size();
     }
     const std::string tree = SerializeXml(xml_);
-    for (const Run& run : runs)
-        sheetData_.remove_child(run.mark);
-
-    std::string out;
-    out.reserve(tree.size() + added_.size() * 16 * 48);
-    std::size_t from = 0;
-    for (std::size_t k = 0; k < runs.size(); ++k) {
-        const std::string mark = "<?karbonel-rows-" + std::to_string(k) + "?>";
-        const std::size_t at = tree.find(mark, from);
-        if (at == std::string::npos) throw OfficeFormatError("无法生成工作表");
-        out.append(tree, from, at - from);
-        from = at + mark.size();
-        for (auto it = runs[k].first; it != runs[k].last; ++it)
-            appendRow(out, it->first, it->second);
-    }
-    out.append(tree, from, std::string::npos);
-    return out;
+    for (const pugi::xml_node n : markNodes)
+        sheetData_.remove_child(n);
+    // About a megabyte of rows a piece.
+    constexpr std::size_t kRowsPerPiece = 2048;
+    return std::make_shared<SplicedText>(
+        SplitAtMarks(tree, marks, "无法生成工作表"), runEnds, kRowsPerPiece, rowsSize,
+        [rows = added_, order = std::move(order)](std::size_t first, std::size_t last,
+                                                  std::string& out) {
+            out.reserve(out.size() + (last - first) * 16 * 48);
+            for (std::size_t i = first; i < last; ++i)
+                appendRow(out, order[i].first, *order[i].second);
+        });
 }
 
 int Worksheet::styleOf(int row, int column) const {
@@ -609,8 +764,8 @@ std::string Worksheet::text(int row, int column) const {
 double Worksheet::rowHeight(int row) const {
     if (const pugi::xml_node r = templateRow(row))
         return r.attribute("customHeight") ? r.attribute("ht").as_double() : 0;
-    const auto it = added_.find(row);
-    return it == added_.end() ? 0 : it->second.height;
+    const auto it = added_->find(row);
+    return it == added_->end() ? 0 : it->second.height;
 }
 
 std::vector<std::string> Worksheet::borders(int row, int column) const {
@@ -644,7 +799,7 @@ ExcelWorkbook::ExcelWorkbook(ExcelWorkbook&& other) noexcept
       borderedBorders_(std::move(other.borderedBorders_)),
       stringsPart_(std::move(other.stringsPart_)), stringsAdded_(other.stringsAdded_),
       strings_(std::move(other.strings_)), stringNodes_(std::move(other.stringNodes_)),
-      stringReferences_(other.stringReferences_) {
+      addedStrings_(std::move(other.addedStrings_)), stringReferences_(other.stringReferences_) {
     sheet_->book_ = this;
 }
 ExcelWorkbook::~ExcelWorkbook() = default;
@@ -747,17 +902,30 @@ void ExcelWorkbook::load() {
     sheet_->load(pkg_, sheetPart);
 }
 
+SharedStringPool& ExcelWorkbook::ownAddedStrings() {
+    if (addedStrings_.use_count() > 1)
+        addedStrings_ = std::make_shared<SharedStringPool>(*addedStrings_);
+    return *addedStrings_;
+}
+
 int ExcelWorkbook::sharedString(std::string_view escaped) {
     ++stringReferences_;
-    return static_cast<int>(stringNodes_.size() + addedStrings_.add(escaped));
+    return static_cast<int>(stringNodes_.size() + ownAddedStrings().add(escaped));
+}
+
+void ExcelWorkbook::sharedStrings(std::span<const std::string_view> escaped, std::size_t* indices) {
+    stringReferences_ += static_cast<long long>(escaped.size());
+    ownAddedStrings().addAll(escaped, indices);
+    for (std::size_t k = 0; k < escaped.size(); ++k)
+        indices[k] += stringNodes_.size();
 }
 
 std::string ExcelWorkbook::sharedText(int index) const {
     if (index < 0) return {};
     const auto i = static_cast<std::size_t>(index);
     if (i >= stringNodes_.size())
-        return i - stringNodes_.size() < addedStrings_.size()
-                   ? UnescapeCellText(addedStrings_[i - stringNodes_.size()])
+        return i - stringNodes_.size() < addedStrings_->size()
+                   ? UnescapeCellText((*addedStrings_)[i - stringNodes_.size()])
                    : std::string();
     const pugi::xml_node si = stringNodes_[i];
     std::string text = si.child("t").text().get();
@@ -855,28 +1023,27 @@ void ExcelWorkbook::store() {
     // The added texts follow the template's shared strings, written as text.
     pugi::xml_node sst = strings_->document_element();
     SetAttribute(sst, "count", std::to_string(stringReferences_));
-    SetAttribute(sst, "uniqueCount", std::to_string(stringNodes_.size() + addedStrings_.size()));
+    SetAttribute(sst, "uniqueCount", std::to_string(stringNodes_.size() + addedStrings_->size()));
     pugi::xml_node mark = sst.append_child(pugi::node_pi);
     mark.set_name("karbonel-strings");
     const std::string tree = SerializeXml(*strings_);
     sst.remove_child(mark);
-    const std::string markText = "<?karbonel-strings?>";
-    const std::size_t at = tree.rfind(markText);
-    if (at == std::string::npos) throw OfficeFormatError("无法生成共享字符串");
-    std::string out(tree, 0, at);
-    constexpr std::string_view open = "<si><t xml:space=\"preserve\">", close = "</t></si>";
-    std::size_t texts = 0;
-    for (std::size_t i = 0; i < addedStrings_.size(); ++i)
-        texts += addedStrings_[i].size();
-    out.reserve(tree.size() + texts + texts / 8 +
-                addedStrings_.size() * (open.size() + close.size()));
-    for (std::size_t i = 0; i < addedStrings_.size(); ++i) {
-        out += open;
-        AppendEscapedXml(out, addedStrings_[i]);
-        out += close;
-    }
-    out.append(tree, at + markText.size(), std::string::npos);
-    pkg_.setPart(stringsPart_, std::move(out));
+    constexpr std::size_t kStringsPerPiece = 16384;
+    pkg_.setPart(stringsPart_,
+                 std::make_shared<SplicedText>(
+                     SplitAtMarks(tree, {"<?karbonel-strings?>"}, "无法生成共享字符串"),
+                     std::vector<std::size_t>{addedStrings_->size()}, kStringsPerPiece,
+                     addedStrings_->textSize() + 40 * addedStrings_->size(),
+                     [strings = std::shared_ptr<const SharedStringPool>(addedStrings_)](
+                         std::size_t first, std::size_t last, std::string& out) {
+                         constexpr std::string_view open = "<si><t xml:space=\"preserve\">",
+                                                    close = "</t></si>";
+                         for (std::size_t i = first; i < last; ++i) {
+                             out += open;
+                             AppendEscapedXml(out, (*strings)[i]);
+                             out += close;
+                         }
+                     }));
     if (stringsAdded_) pkg_.setContentType(stringsPart_, kSharedStringsType);
     pkg_.convertTemplateToDocument();
 }

@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,15 +72,23 @@ class SharedStringPool {
 public:
     // The index of the text among the pool's texts, added when new.
     std::size_t add(std::string_view text);
+    // indices[k] = add(texts[k]) for each text in turn, the table's memory
+    // for all of them fetched at once.
+    void addAll(std::span<const std::string_view> texts, std::size_t* indices);
     std::size_t size() const { return ends_.size(); }
+    // The bytes of all the texts.
+    std::size_t textSize() const { return pool_.size(); }
     std::string_view operator[](std::size_t index) const;
 
 private:
     void grow();
+    std::size_t add(std::string_view text, std::uint32_t hash);
 
     std::string pool_;
-    std::vector<std::size_t> ends_;    // where each text ends in the pool
-    std::vector<std::uint32_t> slots_; // index + 1 (0: empty); a power of two long
+    std::vector<std::size_t> ends_; // where each text ends in the pool
+    // The text's hash in the upper half, index + 1 in the lower (0: empty); a
+    // power of two long.
+    std::vector<std::uint64_t> slots_;
 };
 
 class Worksheet {
@@ -91,6 +100,9 @@ public:
     // The cell's value is the text (an empty text leaves it without a value);
     // OfficeFormatError for a text longer than kMaxTextLength.
     void setText(int row, int column, std::string_view text);
+    // setText(row, firstColumn + k, texts[k]) for every k, much faster for a
+    // row of a table; nothing is set when a text is too long.
+    void setRowTexts(int row, int firstColumn, std::span<const std::string_view> texts);
     void setRowHeight(const CellRange& rows, double points);
     void setThinBorders(const CellRange& range);
     // Merges the range with every merged range it overlaps; a single cell stays as it is.
@@ -110,10 +122,12 @@ private:
     friend class ExcelWorkbook;
     explicit Worksheet(ExcelWorkbook* book) : book_(book) {}
     void load(const OfficePackage& pkg, const std::string& part);
-    std::string serialize();
+    // The sheet's text as it stands, made as the package is written.
+    std::shared_ptr<const PartContent> serialize();
 
     // Rows the template has stay in its tree; rows added by the calls are kept
-    // compactly (a few bytes a cell) and written as text when the sheet is saved.
+    // compactly (a few bytes a cell) and written as text when the sheet is saved
+    // (shared with the saved package's part: changed afterwards, they are copied first).
     struct AddedCell {
         int column;
         int style;
@@ -128,6 +142,8 @@ private:
     pugi::xml_node templateRow(int row) const;
     pugi::xml_node templateCell(pugi::xml_node row, int column, bool create);
     pugi::xml_node findTemplateCell(int row, int column) const;
+    using AddedRows = std::map<int, AddedRow>;
+    AddedRows& ownAddedRows();
     AddedCell* addedCell(int row, int column, bool create);
     const AddedCell* findAddedCell(int row, int column) const;
     int styleOf(int row, int column) const;
@@ -140,8 +156,8 @@ private:
     pugi::xml_document xml_;
     pugi::xml_node sheetData_;
     std::map<int, pugi::xml_node> rows_;
-    std::map<int, AddedRow> added_;
-    std::map<int, AddedRow>::iterator lastAdded_ = added_.end();
+    std::shared_ptr<AddedRows> added_ = std::make_shared<AddedRows>();
+    AddedRows::iterator lastAdded_ = added_->end();
     struct ColumnStyle {
         int first;
         int last;
@@ -155,6 +171,10 @@ private:
     std::vector<Merged> merged_;
     bool used_ = false;
     CellRange usedRange_;
+    // setRowTexts' working space, kept from row to row.
+    std::vector<std::string> escapedTexts_;
+    std::vector<std::string_view> poolTexts_;
+    std::vector<std::size_t> poolIndices_;
 };
 
 class ExcelWorkbook {
@@ -184,6 +204,9 @@ private:
 
     // Shared strings and styles, as the sheet uses them.
     int sharedString(std::string_view escaped);
+    // indices[k] = sharedString(escaped[k]) for each in turn.
+    void sharedStrings(std::span<const std::string_view> escaped, std::size_t* indices);
+    SharedStringPool& ownAddedStrings();
     std::string sharedText(int index) const;
     int borderedStyle(int style);
     int borderedBorder(int border);
@@ -208,7 +231,8 @@ private:
     bool stringsAdded_ = false; // the template had no shared strings part
     std::unique_ptr<pugi::xml_document> strings_;
     std::vector<pugi::xml_node> stringNodes_; // the template's
-    // The texts added, escaped, after the template's; written as text on save.
-    SharedStringPool addedStrings_;
+    // The texts added, escaped, after the template's; written as text on save
+    // (shared with the saved package's part, as the sheet's added rows).
+    std::shared_ptr<SharedStringPool> addedStrings_ = std::make_shared<SharedStringPool>();
     long long stringReferences_ = 0;
 };

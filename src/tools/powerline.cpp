@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -27,6 +29,12 @@ constexpr SheetColumn kSheetColumns[] = {
     {7, PowerLineColumn::FeatureAngle}, {8, PowerLineColumn::LineAngle},
     {9, PowerLineColumn::CrossLeft},    {10, PowerLineColumn::CrossRight},
 };
+// The texts go into A, B, ... in turn (one call a row).
+static_assert([] {
+    for (std::size_t k = 0; k < std::size(kSheetColumns); ++k)
+        if (kSheetColumns[k].sheet != static_cast<int>(k) + 1) return false;
+    return true;
+}());
 constexpr int kMergedColumns[] = {12, 13}; // L, M
 
 long double Distance(long double x1, long double y1, long double x2, long double y2) {
@@ -132,9 +140,12 @@ ExcelWorkbook BuildPowerLineWorkbook(const std::string& templatePath, const Grid
         sheet.setThinBorders(data);
         for (const int column : kMergedColumns)
             sheet.merge({kFirstSheetRow, column, lastSheetRow, column});
-        for (int r = 1; r < rows; ++r)
-            for (const SheetColumn& c : kSheetColumns)
-                sheet.setText(r + kFirstSheetRow - 1, c.sheet, grid.cell(c.grid, r));
+        std::string_view texts[std::size(kSheetColumns)];
+        for (int r = 1; r < rows; ++r) {
+            for (std::size_t k = 0; k < std::size(kSheetColumns); ++k)
+                texts[k] = grid.cell(kSheetColumns[k].grid, r);
+            sheet.setRowTexts(r + kFirstSheetRow - 1, 1, texts);
+        }
         return book;
     });
 }

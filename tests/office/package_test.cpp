@@ -1,13 +1,33 @@
 #include "office/package.h"
 
+#include "core/parallel.h"
+
 #include "../support/temp_dir.h"
 #include "../support/word_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sys/stat.h>
 
 namespace {
+
+// A part made piece by piece: piece k is `texts[k]`.
+class Pieces : public PartContent {
+public:
+    explicit Pieces(std::vector<std::string> texts) : texts_(std::move(texts)) {}
+    std::size_t pieceCount() const override { return texts_.size(); }
+    std::size_t sizeEstimate() const override {
+        std::size_t size = 0;
+        for (const std::string& t : texts_)
+            size += t.size();
+        return size;
+    }
+    void writePiece(std::size_t index, std::string& out) const override { out += texts_[index]; }
+
+private:
+    std::vector<std::string> texts_;
+};
 
 TEST(OfficePackage, RoundTripKeepsEveryPartAndPutsTheContentTypesFirst) {
     OfficePackage pkg = MakeWordPackage("<w:p/>");
@@ -25,6 +45,42 @@ TEST(OfficePackage, RoundTripKeepsEveryPartAndPutsTheContentTypesFirst) {
     EXPECT_EQ(back.toBytes(), bytes); // the same parts give the same bytes
     EXPECT_TRUE(back.hasPart("WORD/Document.XML"));
     EXPECT_EQ(back.mainPartName(), "word/document.xml");
+}
+
+TEST(OfficePackage, LargeAndMadePartsGiveTheSameBytesOnAnyNumberOfCores) {
+    OfficePackage pkg = MakeWordPackage("<w:p/>");
+    // Two and a half pieces of text that does not repeat, so each piece deflates on its own.
+    std::string large;
+    std::mt19937 random(7);
+    while (large.size() < OfficePackage::kPieceBytes * 5 / 2)
+        large += "<w:t>" + std::to_string(random()) + "</w:t>";
+    pkg.setPart("word/large.xml", large);
+    pkg.setPart("word/empty.xml", "");
+    pkg.setPart("word/media/图.bin", std::string("\0\x01", 2));
+    const std::vector<std::string> pieces = {large.substr(0, 1 << 20), "", "末尾",
+                                             large.substr(7, 1 << 20)};
+    pkg.setPart("word/made.xml", std::make_shared<Pieces>(pieces));
+    const std::string made = pieces[0] + pieces[1] + pieces[2] + pieces[3];
+    pkg.setPart("word/nothing.xml", std::make_shared<Pieces>(std::vector<std::string>{}));
+
+    std::string bytes[2];
+    for (const int workers : {1, 4}) {
+        const ScopedParallelPolicy policy({.workers = workers});
+        bytes[workers == 1 ? 0 : 1] = pkg.toBytes();
+    }
+    EXPECT_EQ(bytes[0], bytes[1]);
+    const OfficePackage back = OfficePackage::fromBytes(bytes[1]);
+    EXPECT_EQ(back.part("word/large.xml"), large);
+    EXPECT_EQ(back.part("word/empty.xml"), "");
+    EXPECT_EQ(back.part("word/media/图.bin"), std::string("\0\x01", 2));
+    EXPECT_EQ(back.part("word/made.xml"), made);
+    EXPECT_EQ(back.part("word/nothing.xml"), "");
+    // Made whole when asked for, and written the same.
+    EXPECT_EQ(pkg.part("word/made.xml"), made);
+    EXPECT_EQ(pkg.toBytes(), bytes[0]);
+    TempDir dir;
+    pkg.save(dir.path("out.docx"));
+    EXPECT_EQ(ReadBytes(dir.path("out.docx")), bytes[0]);
 }
 
 TEST(OfficePackage, RefusesWhatIsNotASoundPackage) {

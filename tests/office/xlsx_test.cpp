@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 namespace {
 
 constexpr const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -196,6 +198,76 @@ TEST(ExcelWorkbook, NewCellsTakeTheirRowOrColumnStyleAndBordersAddToEachStyle) {
     EXPECT_NE(xml.find("<c r=\"A4\" s=\"2\"/>"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<c r=\"B4\" s=\"3\"/>"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<c r=\"A5\" s=\"3\"/>"), std::string::npos) << xml;
+}
+
+TEST(ExcelWorkbook, RowTextsAreTheTextsSetOneByOne) {
+    const std::string_view texts[] = {"J1", "", "水田", "_x0041_", "a\x01b", "J1", " 3.5 "};
+    const std::string sheet = "<sheetData><row r=\"2\"><c r=\"D2\" s=\"1\"><v>5</v></c></row>"
+                              "</sheetData>";
+    ExcelWorkbook one = MakeBook(sheet), row = MakeBook(sheet);
+    for (const int r : {2, 3}) { // a row of the template and a new one
+        for (std::size_t k = 0; k < std::size(texts); ++k)
+            one.activeSheet().setText(r, 3 + static_cast<int>(k), texts[k]);
+        row.activeSheet().setRowTexts(r, 3, texts);
+    }
+    EXPECT_EQ(row.toBytes(), one.toBytes());
+    const ExcelWorkbook back = Reopened(row);
+    for (const int r : {2, 3})
+        for (std::size_t k = 0; k < std::size(texts); ++k)
+            EXPECT_EQ(back.activeSheet().text(r, 3 + static_cast<int>(k)), texts[k]) << r << k;
+
+    // A text too long, or a row running past the last column: nothing is set.
+    Worksheet& s = row.activeSheet();
+    const std::string tooLong(Worksheet::kMaxTextLength + 1, 'x');
+    const std::string_view refused[] = {"a", tooLong};
+    EXPECT_THROW(s.setRowTexts(5, 1, refused), OfficeFormatError);
+    EXPECT_THROW(s.setRowTexts(5, Worksheet::kMaxColumns, std::span(texts, 2)), OfficeFormatError);
+    EXPECT_EQ(s.text(5, 1), "");
+    EXPECT_EQ(s.text(5, Worksheet::kMaxColumns), "");
+}
+
+TEST(ExcelWorkbook, ALongTableReadsBackWhole) {
+    // More rows than a piece of the sheet and more texts than a piece of the
+    // shared strings, around a row of the template.
+    ExcelWorkbook book = MakeBook("<sheetData><row r=\"2500\"><c r=\"A2500\"><v>7</v></c></row>"
+                                  "</sheetData>",
+                                  "<si><t>模板</t></si>");
+    Worksheet& sheet = book.activeSheet();
+    const auto textOf = [](int r, int c) { return std::to_string(r) + "&" + std::to_string(c); };
+    for (int r = 1; r <= 5000; ++r) {
+        if (r == 2500) continue;
+        const std::string texts[] = {textOf(r, 1), textOf(r, 2), textOf(r, 3), textOf(r, 4)};
+        const std::string_view views[] = {texts[0], texts[1], texts[2], texts[3]};
+        sheet.setRowTexts(r, 1, views);
+    }
+    sheet.setRowHeight(CellRange::parse("A1:A5000"), 25);
+    const ExcelWorkbook back = Reopened(book);
+    const Worksheet& s = back.activeSheet();
+    EXPECT_EQ(s.text(2500, 1), "7");
+    for (int r = 1; r <= 5000; ++r) {
+        if (r == 2500) continue;
+        for (int c = 1; c <= 4; ++c)
+            ASSERT_EQ(s.text(r, c), textOf(r, c)) << r << "," << c;
+        ASSERT_EQ(s.rowHeight(r), 25) << r;
+    }
+    EXPECT_EQ(s.usedRange().reference(), "A1:D5000");
+    EXPECT_NE(back.package().part("xl/sharedStrings.xml").find("uniqueCount=\"19997\""),
+              std::string::npos);
+}
+
+TEST(ExcelWorkbook, APackageSavedKeepsWhatTheWorkbookHeldThen) {
+    ExcelWorkbook book = MakeBook("<sheetData/>");
+    book.activeSheet().setText(1, 1, "first");
+    const std::string bytes = book.toBytes();
+    const OfficePackage saved = book.package();
+    book.activeSheet().setText(1, 1, "second");
+    book.activeSheet().setText(2, 1, "more");
+    book.activeSheet().setRowHeight(CellRange::parse("A1"), 30);
+    EXPECT_EQ(saved.toBytes(), bytes);
+    const ExcelWorkbook back = Reopened(book);
+    EXPECT_EQ(back.activeSheet().text(1, 1), "second");
+    EXPECT_EQ(back.activeSheet().text(2, 1), "more");
+    EXPECT_EQ(back.activeSheet().rowHeight(1), 30);
 }
 
 TEST(ExcelWorkbook, RowHeightsAndMerges) {
