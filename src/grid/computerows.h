@@ -89,7 +89,7 @@ void ClearOutputRows(Grid::PartWriter& writer, int from, std::size_t outCount,
                      const RowColumns& columns);
 
 // How one run of rows ended.
-struct RunEnd {
+struct PartEnd {
     std::exception_ptr error; // raised at the run's first failing row when set
     int clearedFrom = 0;      // the output cells of rows from here to the run's end are empty
 };
@@ -111,12 +111,12 @@ void ComputeRows(const Grid& input, Grid& output, const std::array<int, Out>& de
     for (int part = 0; part < parts; ++part)
         writers.emplace_back(output, 1 + static_cast<int>(PartBegin(dataRows, parts, part)),
                              1 + static_cast<int>(PartBegin(dataRows, parts, part + 1)));
-    std::vector<RunEnd> ends(static_cast<std::size_t>(parts));
+    std::vector<PartEnd> ends(static_cast<std::size_t>(parts));
     std::atomic<int> firstFailure{output.rowCount()};
     // Nothing here throws out of a part: its error is kept for the row order below.
     RunParts(parts, [&](int part) {
         Grid::PartWriter& out = writers[static_cast<std::size_t>(part)];
-        RunEnd& end = ends[static_cast<std::size_t>(part)];
+        PartEnd& end = ends[static_cast<std::size_t>(part)];
         int row = out.first();
         try {
             // A failure in an earlier run empties this one anyway: stop converting.
@@ -140,7 +140,7 @@ void ComputeRows(const Grid& input, Grid& output, const std::array<int, Out>& de
     // its own holds no result either (a run may have finished before the
     // failure was known).
     const auto failed =
-        std::find_if(ends.begin(), ends.end(), [](const RunEnd& e) { return e.error != nullptr; });
+        std::find_if(ends.begin(), ends.end(), [](const PartEnd& e) { return e.error != nullptr; });
     if (failed != ends.end()) {
         const int afterFailed = static_cast<int>(failed - ends.begin()) + 1;
         RunParts(parts, [&](int part) {
