@@ -1,7 +1,7 @@
 #pragma once
 // DXF files of the drawing model.
 //
-// Reading (through dxflib): ASCII DXF of any release. Kept: POINT, LINE,
+// Reading: ASCII DXF of any release. Kept: POINT, LINE,
 // LWPOLYLINE, POLYLINE (2D and 3D), CIRCLE, ARC, TEXT, MTEXT, INSERT with the
 // blocks, solid HATCH; the layers, linetypes and text styles; $LTSCALE and
 // $INSBASE. Everything else the file holds is counted in Drawing::notKept, so

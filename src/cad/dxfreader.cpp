@@ -1,24 +1,38 @@
+// DXF reader: the group-code/value pairs of the file are read straight from
+// its bytes, without copying, and each object (what a group 0 or 9 starts)
+// is turned into the model when the next one starts, from the last value of
+// each group code it held.
 #include "cad/dxf.h"
 #include "cad/dxftext.h"
 
-#include <dxflib/dl_creationadapter.h>
-#include <dxflib/dl_dxf.h>
-
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <limits>
+#include <locale.h>
+#include <memory>
 #include <numbers>
-#include <sstream>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr double kRadToDeg = 180.0 / std::numbers::pi;
-// dxflib keeps a header value in a buffer of this size; longer values are cut.
-constexpr std::size_t kMaxValue = DL_DXF_MAXLINE;
-// Vertex, loop and edge counts above this are refused: dxflib allocates them
-// up front, and no survey drawing has a polyline of ten million vertices.
+// A value longer than this is cut (and counted as not kept).
+constexpr std::size_t kMaxValue = 1023;
+// Group codes that can hold a value; 1000 and up are extended data.
+constexpr int kGroupCodes = 1100;
+// Vertex, loop and edge counts above this are refused: no survey drawing has
+// a polyline of ten million vertices.
 constexpr long kMaxCount = 10'000'000;
 
 const char* const kExtendedData = "扩展数据";
@@ -32,255 +46,293 @@ double Finite(double v) {
     return std::isfinite(v) ? v : 0.0;
 }
 
-// Builds the drawing from dxflib's callbacks.
-class Builder : public DL_CreationAdapter {
-public:
-    explicit Builder(Drawing& d) : d_(d) {}
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
-    DL_Dxf* dxf = nullptr;
-    // Name of the entity whose data dxflib hands over (it reports an entity
-    // when the next one starts).
-    std::string finishing;
-    bool inEntitiesOrBlocks = false;
+// ------------------------------------------------------------------ numbers
 
-    void notKept(const std::string& what) { ++d_.notKept[what]; }
-
-    void setVariableString(const std::string& key, const std::string& value, int) override {
-        if (key == "$DWGCODEPAGE") decoder_.setCodePage(value);
-        if (key == "$ACADVER") decoder_.setVersion(value);
-    }
-    void setVariableDouble(const std::string& key, double value, int) override {
-        if (key == "$LTSCALE" && std::isfinite(value) && value > 0) d_.ltscale = value;
-    }
-    void setVariableVector(const std::string& key, double x, double y, double z, int) override {
-        if (key == "$INSBASE") d_.insbase = {Finite(x), Finite(y), Finite(z)};
-    }
-
-    void addLayer(const DL_LayerData& data) override {
-        const std::string name = decoder_.decode(data.name);
-        if (name.empty()) return;
-        const DL_Attributes a = attributes();
-        Layer layer{name,
-                    std::abs(a.getColor()),
-                    decoder_.decode(a.getLinetype()),
-                    data.off || a.getColor() < 0,
-                    (data.flags & 1) != 0,
-                    (data.flags & 4) != 0};
-        if (layer.color < 1 || layer.color > 255) layer.color = 7;
-        if (layer.linetype.empty() || layer.linetype == "BYLAYER" || layer.linetype == "BYBLOCK")
-            layer.linetype = "CONTINUOUS";
-        replaceOrAdd(d_.layers, std::move(layer));
-    }
-
-    void addLinetype(const DL_LinetypeData& data) override {
-        pendingLinetype_ = true;
-        Linetype lt{decoder_.decode(data.name), decoder_.decode(data.description), {}};
-        if (lt.name.empty()) {
-            pendingLinetype_ = false;
-            return;
-        }
-        replaceOrAdd(d_.linetypes, std::move(lt));
-        linetypeIndex_ = indexOf(d_.linetypes, decoder_.decode(data.name));
-    }
-    void addLinetypeDash(double length) override {
-        if (pendingLinetype_ && linetypeIndex_ < d_.linetypes.size() &&
-            d_.linetypes[linetypeIndex_].dashes.size() < 12)
-            d_.linetypes[linetypeIndex_].dashes.push_back(Finite(length));
-    }
-
-    void addTextStyle(const DL_StyleData& data) override {
-        TextStyle style{decoder_.decode(data.name),
-                        Finite(data.fixedTextHeight),
-                        Finite(data.widthFactor),
-                        Finite(data.obliqueAngle),
-                        decoder_.decode(data.primaryFontFile),
-                        decoder_.decode(data.bigFontFile)};
-        if (style.name.empty()) return; // shape files and the like
-        if (!(style.widthFactor > 0)) style.widthFactor = 1;
-        replaceOrAdd(d_.styles, std::move(style));
-    }
-
-    void addBlock(const DL_BlockData& data) override {
-        const std::string name = decoder_.decode(data.name);
-        std::string upper;
-        for (char c : name)
-            upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        target_ = nullptr;
-        skippingBlock_ = false;
-        if (upper.starts_with("*MODEL_SPACE") || upper.starts_with("$MODEL_SPACE")) {
-            target_ = &d_.entities;
-            return;
-        }
-        if (upper.starts_with("*PAPER_SPACE") || upper.starts_with("$PAPER_SPACE") ||
-            name.empty() || d_.findBlock(name)) {
-            skippingBlock_ = true;
-            return;
-        }
-        d_.blocks.push_back({name, {Finite(data.bpx), Finite(data.bpy), Finite(data.bpz)}, {}});
-        blockIndex_ = d_.blocks.size() - 1;
-        inBlock_ = true;
-    }
-    void endBlock() override {
-        inBlock_ = false;
-        skippingBlock_ = false;
-        target_ = nullptr;
-    }
-
-    void addPoint(const DL_PointData& p) override {
-        Entity e = start(EntityKind::Point);
-        e.points = {{Finite(p.x), Finite(p.y), Finite(p.z)}};
-        finish(std::move(e));
-    }
-    void addLine(const DL_LineData& l) override {
-        Entity e = start(EntityKind::Line);
-        e.points = {{Finite(l.x1), Finite(l.y1), Finite(l.z1)},
-                    {Finite(l.x2), Finite(l.y2), Finite(l.z2)}};
-        finish(std::move(e));
-    }
-    void addCircle(const DL_CircleData& c) override {
-        Entity e = start(EntityKind::Circle);
-        e.points = {{Finite(c.cx), Finite(c.cy), Finite(c.cz)}};
-        e.radius = Finite(c.radius);
-        finish(std::move(e));
-    }
-    void addArc(const DL_ArcData& a) override {
-        Entity e = start(EntityKind::Arc);
-        e.points = {{Finite(a.cx), Finite(a.cy), Finite(a.cz)}};
-        e.radius = Finite(a.radius);
-        e.startAngle = Finite(a.angle1);
-        e.endAngle = Finite(a.angle2);
-        finish(std::move(e));
-    }
-    void addText(const DL_TextData& t) override {
-        Entity e = start(EntityKind::Text);
-        e.points = {{Finite(t.ipx), Finite(t.ipy), Finite(t.ipz)}};
-        e.hAlign = t.hJustification;
-        e.vAlign = t.vJustification;
-        if (e.hAlign != 0 || e.vAlign != 0)
-            e.points.push_back({Finite(t.apx), Finite(t.apy), Finite(t.apz)});
-        e.height = Finite(t.height);
-        e.widthFactor = t.xScaleFactor > 0 && std::isfinite(t.xScaleFactor) ? t.xScaleFactor : 1;
-        e.text = decoder_.decode(t.text);
-        e.style = styleName(t.style);
-        e.rotation = Finite(t.angle * kRadToDeg);
-        finish(std::move(e));
-    }
-    void addMTextChunk(const std::string& chunk) override { mtextChunks_ += chunk; }
-    void addMText(const DL_MTextData& t) override {
-        Entity e = start(EntityKind::MText);
-        e.points = {{Finite(t.ipx), Finite(t.ipy), Finite(t.ipz)}};
-        e.height = Finite(t.height);
-        e.widthFactor = Finite(t.width);
-        e.hAlign = t.attachmentPoint >= 1 && t.attachmentPoint <= 9 ? t.attachmentPoint : 1;
-        e.text = decoder_.decode(mtextChunks_ + t.text);
-        mtextChunks_.clear();
-        e.style = styleName(t.style);
-        e.rotation = Finite(t.angle * kRadToDeg);
-        finish(std::move(e));
-    }
-    void addInsert(const DL_InsertData& i) override {
-        Entity e = start(EntityKind::Insert);
-        e.block = decoder_.decode(i.name);
-        e.points = {{Finite(i.ipx), Finite(i.ipy), Finite(i.ipz)}};
-        e.scaleX = i.sx != 0 && std::isfinite(i.sx) ? i.sx : 1;
-        e.scaleY = i.sy != 0 && std::isfinite(i.sy) ? i.sy : 1;
-        e.scaleZ = i.sz != 0 && std::isfinite(i.sz) ? i.sz : 1;
-        e.rotation = Finite(i.angle);
-        if (i.cols > 1 || i.rows > 1) notKept("MINSERT(阵列)");
-        finish(std::move(e));
-    }
-
-    void addPolyline(const DL_PolylineData& p) override {
-        flushPolyline();
-        const bool light = finishing == "LWPOLYLINE";
-        if (!light && (p.flags & (16 | 64))) {
-            notKept("POLYLINE(网格)");
-            polylineSkipped_ = true;
-            return;
-        }
-        polyline_ = start(light ? EntityKind::LwPolyline : EntityKind::Polyline);
-        polyline_.closed = (p.flags & 1) != 0;
-        polylineElevation_ = light ? Finite(p.elevation) : 0;
-        havePolyline_ = true;
-        polylineSkipped_ = false;
-    }
-    void addVertex(const DL_VertexData& v) override {
-        if (!havePolyline_) return;
-        const double z = polyline_.kind == EntityKind::LwPolyline ? polylineElevation_ : v.z;
-        polyline_.points.push_back({Finite(v.x), Finite(v.y), Finite(z)});
-        polyline_.bulges.push_back(Finite(v.bulge));
-    }
-    void endSequence() override { flushPolyline(); }
-
-    void addHatch(const DL_HatchData& h) override {
-        flushHatch();
-        hatch_ = start(EntityKind::Hatch);
-        haveHatch_ = true;
-        hatchSolid_ = h.solid;
-    }
-    void addHatchLoop(const DL_HatchLoopData&) override {
-        if (haveHatch_) hatch_.loops.emplace_back();
-    }
-    void addHatchEdge(const DL_HatchEdgeData& edge) override {
-        if (!haveHatch_) return;
-        if (hatch_.loops.empty()) hatch_.loops.emplace_back();
-        HatchLoop& loop = hatch_.loops.back();
-        if (edge.type == 1) {
-            HatchEdge h;
-            h.a = {Finite(edge.x1), Finite(edge.y1), 0};
-            h.b = {Finite(edge.x2), Finite(edge.y2), 0};
-            loop.push_back(h);
-        } else if (edge.type == 2) {
-            HatchEdge h;
-            h.arc = true;
-            h.centre = {Finite(edge.cx), Finite(edge.cy), 0};
-            h.radius = Finite(edge.radius);
-            h.startAngle = Finite(edge.angle1 * kRadToDeg);
-            h.endAngle = Finite(edge.angle2 * kRadToDeg);
-            h.ccw = edge.ccw;
-            loop.push_back(h);
-        } else if (!edge.vertices.empty()) {
-            const auto& vs = edge.vertices;
-            for (std::size_t i = 0; i < vs.size(); ++i) {
-                const auto& p = vs[i];
-                const auto& q = vs[(i + 1) % vs.size()];
-                if (p.size() < 2 || q.size() < 2) continue;
-                HatchEdge h;
-                h.a = {Finite(p[0]), Finite(p[1]), 0};
-                h.b = {Finite(q[0]), Finite(q[1]), 0};
-                loop.push_back(h);
-            }
+// A real of a group value. Blanks before the number are skipped and a comma
+// is a decimal point; the number is the longest start of the value of the
+// form [+-]digits[.digits][e[+-]digits], read exactly (correctly rounded).
+// A value without a digit, or whose exponent has no digit, is 0; a number
+// beyond the range of a double is the largest double of its sign.
+double DxfReal(std::string_view s) {
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n && IsBlank(s[i]))
+        ++i;
+    bool negative = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    char token[kMaxValue + 2];
+    std::size_t t = 0;
+    bool point = false, exponent = false, mantissa = false, exponentDigits = false;
+    while (i < n && t < kMaxValue) {
+        const char c = s[i] == ',' ? '.' : s[i];
+        if (c >= '0' && c <= '9') {
+            token[t++] = c;
+            (exponent ? exponentDigits : mantissa) = true;
+        } else if (c == '.' && !point && !exponent) {
+            token[t++] = '.';
+            point = true;
+        } else if ((c == 'e' || c == 'E') && !exponent && mantissa) {
+            token[t++] = 'e';
+            exponent = true;
+            ++i;
+            if (i < n && (s[i] == '+' || s[i] == '-')) token[t++] = s[i++];
+            continue;
         } else {
-            notKept("HATCH(椭圆或样条边界)");
+            break;
         }
+        ++i;
     }
+    if (!mantissa || (exponent && !exponentDigits)) return 0.0;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(token, token + t, v);
+    if (ec != std::errc() || end != token + t) {
+        // Out of range: the C library tells overflow from underflow.
+        static const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+        token[t] = '\0';
+        v = ::strtod_l(token, nullptr, c);
+        if (std::isinf(v)) v = std::numeric_limits<double>::max();
+    }
+    return negative ? -v : v;
+}
 
-    void addSpline(const DL_SplineData&) override { notKept("SPLINE"); }
-    void addEllipse(const DL_EllipseData&) override { notKept("ELLIPSE"); }
-    void addXLine(const DL_XLineData&) override { notKept("XLINE"); }
-    void addRay(const DL_RayData&) override { notKept("RAY"); }
-    void addTrace(const DL_TraceData&) override { notKept("TRACE"); }
-    void add3dFace(const DL_3dFaceData&) override { notKept("3DFACE"); }
-    void addSolid(const DL_SolidData&) override { notKept("SOLID"); }
-    void addArcAlignedText(const DL_ArcAlignedTextData&) override { notKept("ARCALIGNEDTEXT"); }
-    void addAttribute(const DL_AttributeData&) override { notKept("ATTRIB"); }
-    void addDimAlign(const DL_DimensionData&, const DL_DimAlignedData&) override { dim(); }
-    void addDimLinear(const DL_DimensionData&, const DL_DimLinearData&) override { dim(); }
-    void addDimRadial(const DL_DimensionData&, const DL_DimRadialData&) override { dim(); }
-    void addDimDiametric(const DL_DimensionData&, const DL_DimDiametricData&) override { dim(); }
-    void addDimAngular(const DL_DimensionData&, const DL_DimAngular2LData&) override { dim(); }
-    void addDimAngular3P(const DL_DimensionData&, const DL_DimAngular3PData&) override { dim(); }
-    void addDimOrdinate(const DL_DimensionData&, const DL_DimOrdinateData&) override { dim(); }
-    void addLeader(const DL_LeaderData&) override { notKept("LEADER"); }
-    void addImage(const DL_ImageData&) override { notKept("IMAGE"); }
+// An integer of a group value: blanks skipped, an optional sign, the digits
+// up to the first other character (none: 0); beyond the range of a long,
+// the long's limit of that sign.
+long DxfLong(std::string_view s) {
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n && IsBlank(s[i]))
+        ++i;
+    bool negative = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    const unsigned long limit =
+        negative ? static_cast<unsigned long>(LONG_MAX) + 1 : static_cast<unsigned long>(LONG_MAX);
+    unsigned long v = 0;
+    for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i) {
+        const unsigned digit = static_cast<unsigned>(s[i] - '0');
+        v = v > (limit - digit) / 10 ? limit : v * 10 + digit;
+    }
+    return negative ? static_cast<long>(0 - v) : static_cast<long>(v);
+}
 
-    // Ends what is still open at the end of the file.
+// The same as an int: the long's low 32 bits, as a cast gives them.
+int DxfInt(std::string_view s) {
+    return static_cast<int>(DxfLong(s));
+}
+
+// --------------------------------------------------------------- the groups
+
+// The groups of the object being read: the last value of each code.
+class Groups {
+public:
+    void clear() {
+        ++generation_;
+        first_ = kGroupCodes;
+    }
+    void set(int code, std::string_view value) {
+        values_[code] = {value.data(), value.size()};
+        stamps_[code] = generation_;
+        first_ = std::min(first_, code);
+    }
+    bool has(int code) const { return stamps_[code] == generation_; }
+    std::string_view text(int code, std::string_view fallback = {}) const {
+        return has(code) ? std::string_view(values_[code].data, values_[code].size) : fallback;
+    }
+    double real(int code, double fallback = 0.0) const {
+        return has(code) ? DxfReal(text(code)) : fallback;
+    }
+    int integer(int code, int fallback = 0) const {
+        return has(code) ? DxfInt(text(code)) : fallback;
+    }
+    // The smallest code the object holds (kGroupCodes: none).
+    int first() const { return first_; }
+
+private:
+    // Where each value is; only read where stamped, so left unset at first.
+    struct Span {
+        const char* data;
+        std::size_t size;
+    };
+    std::array<Span, kGroupCodes> values_;
+    std::array<std::uint32_t, kGroupCodes> stamps_{};
+    std::uint32_t generation_ = 1;
+    int first_ = kGroupCodes;
+};
+
+// What a group 0 (or 9) starts.
+enum class Kind {
+    Unknown,
+    Setting,
+    Layer,
+    Linetype,
+    Block,
+    EndBlock,
+    Style,
+    Point,
+    Line,
+    XLine,
+    Ray,
+    Polyline,
+    LwPolyline,
+    Vertex,
+    Spline,
+    Arc,
+    Ellipse,
+    Circle,
+    Insert,
+    Text,
+    MText,
+    ArcAlignedText,
+    Attrib,
+    Dimension,
+    Leader,
+    Hatch,
+    Image,
+    ImageDef,
+    Trace,
+    Solid,
+    Face3d,
+    SeqEnd,
+    XRecord,
+    Dictionary,
+};
+
+Kind KindOf(std::string_view name) {
+    if (!name.empty() && name.front() == '$') return Kind::Setting;
+    static constexpr std::pair<std::string_view, Kind> kinds[] = {
+        {"LAYER", Kind::Layer},
+        {"LTYPE", Kind::Linetype},
+        {"BLOCK", Kind::Block},
+        {"ENDBLK", Kind::EndBlock},
+        {"STYLE", Kind::Style},
+        {"POINT", Kind::Point},
+        {"LINE", Kind::Line},
+        {"XLINE", Kind::XLine},
+        {"RAY", Kind::Ray},
+        {"POLYLINE", Kind::Polyline},
+        {"LWPOLYLINE", Kind::LwPolyline},
+        {"VERTEX", Kind::Vertex},
+        {"SPLINE", Kind::Spline},
+        {"ARC", Kind::Arc},
+        {"ELLIPSE", Kind::Ellipse},
+        {"CIRCLE", Kind::Circle},
+        {"INSERT", Kind::Insert},
+        {"TEXT", Kind::Text},
+        {"MTEXT", Kind::MText},
+        {"ARCALIGNEDTEXT", Kind::ArcAlignedText},
+        {"ATTRIB", Kind::Attrib},
+        {"DIMENSION", Kind::Dimension},
+        {"LEADER", Kind::Leader},
+        {"HATCH", Kind::Hatch},
+        {"IMAGE", Kind::Image},
+        {"IMAGEDEF", Kind::ImageDef},
+        {"TRACE", Kind::Trace},
+        {"SOLID", Kind::Solid},
+        {"3DFACE", Kind::Face3d},
+        {"SEQEND", Kind::SeqEnd},
+        {"XRECORD", Kind::XRecord},
+        {"DICTIONARY", Kind::Dictionary},
+    };
+    for (const auto& [text, kind] : kinds)
+        if (name == text) return kind;
+    return Kind::Unknown;
+}
+
+// Entities that are no model entity and are counted by their own name.
+bool IsKnownEntity(std::string_view name) {
+    static constexpr std::string_view known[] = {
+        "POINT",     "LINE",   "LWPOLYLINE", "POLYLINE", "VERTEX", "SEQEND",         "CIRCLE",
+        "ARC",       "TEXT",   "MTEXT",      "INSERT",   "HATCH",  "SPLINE",         "ELLIPSE",
+        "XLINE",     "RAY",    "TRACE",      "3DFACE",   "SOLID",  "ARCALIGNEDTEXT", "ATTRIB",
+        "DIMENSION", "LEADER", "IMAGE"};
+    return std::find(std::begin(known), std::end(known), name) != std::end(known);
+}
+
+// One edge of a hatch boundary as its groups come.
+struct EdgeGroups {
+    bool defined = false;
+    int type = 0; // 1 line, 2 arc, 3 elliptic arc, 4 spline; 0 polyline
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    double cx = 0, cy = 0, radius = 0, angle1 = 0, angle2 = 0; // angles in radians
+    bool ccw = true;
+    std::vector<std::vector<double>> vertices; // polyline boundary: x, y[, bulge]
+};
+
+// The release of the writing library a "dxflib" comment names, as
+// 0xMMmmppbb; MTEXT angles of releases up to 2.0.2.0 are in radians.
+int LibraryVersion(std::string_view text) {
+    std::size_t dots[3];
+    int count = 0;
+    for (std::size_t i = 0; i < text.size() && count < 3; ++i)
+        if (text[i] == '.') dots[count++] = i;
+    if (count < 2) return 0;
+    if (count == 2) dots[2] = text.size();
+    const auto part = [&](std::size_t from, std::size_t to) {
+        return static_cast<std::uint32_t>(DxfInt(text.substr(from, to - from)));
+    };
+    const std::uint32_t v = (part(0, dots[0]) << 24) + (part(dots[0] + 1, dots[1]) << 16) +
+                            (part(dots[1] + 1, dots[2]) << 8) +
+                            (count == 3 ? part(dots[2] + 1, text.size()) : 0);
+    return static_cast<int>(v);
+}
+
+class Reader {
+public:
+    explicit Reader(Drawing& d) : d_(d) {}
+
+    // One group of the file: its code, its value as the file has it (string
+    // values keep their blanks) and as an object holds it (up to a NUL, line
+    // ends removed).
+    void group(int code, std::string_view raw, std::string_view value);
+    bool sawEof() const { return sawEof_; }
     void finishAll() {
         flushPolyline();
         flushHatch();
     }
 
 private:
+    void notKept(const std::string& what) { ++d_.notKept[what]; }
+    void object(int code, std::string_view value);
+    void finishObject();
+    void objectData(int code, std::string_view value);
+
+    void addSetting();
+    void addLayer();
+    void addLinetype();
+    void addTextStyle();
+    void addBlock();
+    void addPoint();
+    void addLine();
+    void addCircle();
+    void addArc();
+    void addText();
+    void addMText();
+    void addInsert();
+    void addPolyline();
+    void addVertex(double x, double y, double z, double bulge);
+    void lwPolylineData(int code, std::string_view value);
+    void hatchData(int code, std::string_view value);
+    void addHatchEdge();
+    void addHatchLoop();
+    void addHatch();
+    void addEdgeToModel(const EdgeGroups& edge);
+
+    struct NameCache {
+        std::string raw, decoded;
+        bool valid = false;
+    };
+    const std::string& decoded(NameCache& cache, std::string_view raw);
+    std::string styleName(std::string_view raw);
+    Entity start(EntityKind kind);
+    void unmirror(Entity& e) const;
+    void finish(Entity e);
+    void flushPolyline();
+    void flushHatch();
+
     template <typename T>
     static std::size_t indexOf(const std::vector<T>& items, const std::string& name) {
         for (std::size_t i = 0; i < items.size(); ++i)
@@ -295,119 +347,33 @@ private:
             items.push_back(std::move(item));
     }
 
-    DL_Attributes attributes() const {
-        return dxf ? const_cast<Builder*>(this)->getAttributes() : DL_Attributes();
-    }
-
-    std::string styleName(const std::string& raw) {
-        const std::string name = decoder_.decode(raw);
-        if (name.empty() || name == "STANDARD") return "Standard";
-        d_.ensureStyle(name);
-        return name;
-    }
-
-    void dim() { notKept("DIMENSION"); }
-
-    Entity start(EntityKind kind) {
-        Entity e;
-        e.kind = kind;
-        const DL_Attributes a = attributes();
-        e.layer = decoder_.decode(a.getLayer());
-        if (e.layer.empty()) e.layer = "0";
-        e.color = a.getColor();
-        if (e.color < 0 || e.color > 256) e.color = kColorByLayer;
-        e.linetype = decoder_.decode(a.getLinetype());
-        if (e.linetype.empty()) e.linetype = "BYLAYER";
-        if (a.getColor24() >= 0) notKept(kTrueColor);
-        paper_ = a.isInPaperSpace();
-        const double* n = const_cast<Builder*>(this)->getExtrusion()->getDirection();
-        mirrored_ = n && std::abs(n[0]) < 1e-9 && std::abs(n[1]) < 1e-9 && n[2] < 0;
-        if (n && !mirrored_ && (std::abs(n[0]) > 1e-9 || std::abs(n[1]) > 1e-9)) notKept(kInclined);
-        return e;
-    }
-
-    // Entities whose extrusion is -Z lie in a mirrored coordinate system
-    // (x to the west); POINT, LINE and MTEXT are in world coordinates already.
-    void unmirror(Entity& e) const {
-        if (!mirrored_ || e.kind == EntityKind::Point || e.kind == EntityKind::Line ||
-            e.kind == EntityKind::MText || e.kind == EntityKind::Polyline)
-            return;
-        for (CadPoint& p : e.points) {
-            p.x = -p.x;
-            p.z = -p.z;
-        }
-        for (double& b : e.bulges)
-            b = -b;
-        switch (e.kind) {
-        case EntityKind::Arc: {
-            const double s = e.startAngle;
-            e.startAngle = 180 - e.endAngle;
-            e.endAngle = 180 - s;
-            break;
-        }
-        case EntityKind::Text:
-            e.rotation = 180 - e.rotation;
-            break;
-        case EntityKind::Insert:
-            e.rotation = -e.rotation;
-            e.scaleX = -e.scaleX;
-            break;
-        case EntityKind::Hatch:
-            for (HatchLoop& loop : e.loops)
-                for (HatchEdge& h : loop) {
-                    h.a.x = -h.a.x;
-                    h.b.x = -h.b.x;
-                    h.centre.x = -h.centre.x;
-                    const double s = h.startAngle;
-                    h.startAngle = 180 - h.endAngle;
-                    h.endAngle = 180 - s;
-                }
-            break;
-        default:
-            break;
-        }
-    }
-
-    void finish(Entity e) {
-        if (skippingBlock_ || (paper_ && !inBlock_)) {
-            if (paper_ || skippingBlock_) notKept(kPaperSpace);
-            return;
-        }
-        unmirror(e);
-        if (!inBlock_ && !target_) d_.ensureLayer(e.layer);
-        if (e.linetype != "BYLAYER" && e.linetype != "BYBLOCK") d_.ensureLinetype(e.linetype);
-        if (inBlock_ && blockIndex_ < d_.blocks.size())
-            d_.blocks[blockIndex_].entities.push_back(std::move(e));
-        else
-            d_.entities.push_back(std::move(e));
-    }
-
-    void flushPolyline() {
-        if (!havePolyline_) return;
-        havePolyline_ = false;
-        if (polyline_.points.empty()) return;
-        bool anyBulge = false;
-        for (double b : polyline_.bulges)
-            anyBulge = anyBulge || b != 0;
-        if (!anyBulge) polyline_.bulges.clear();
-        finish(std::move(polyline_));
-        polyline_ = Entity();
-    }
-
-    void flushHatch() {
-        if (!haveHatch_) return;
-        haveHatch_ = false;
-        if (!hatchSolid_) {
-            notKept(kPatternHatch);
-        } else {
-            std::erase_if(hatch_.loops, [](const HatchLoop& l) { return l.empty(); });
-            if (!hatch_.loops.empty()) finish(std::move(hatch_));
-        }
-        hatch_ = Entity();
-    }
-
     Drawing& d_;
     DxfTextDecoder decoder_;
+    Groups groups_;
+
+    // The file's structure.
+    bool sawEof_ = false;
+    bool expectSectionName_ = false;
+    std::string_view section_;
+    bool inEntitiesOrBlocks_ = false;
+    std::string_view currentName_; // of the last group 0
+    std::string_view finishing_;   // the name of the object being finished
+    Kind kind_ = Kind::Unknown;
+    std::string_view settingKey_;
+    int libraryVersion_ = std::numeric_limits<int>::max();
+
+    // Light-weight polyline vertices (x, y, z, bulge), at most as many as
+    // group 90 says; a polyline without a count goes on with the last one's.
+    std::vector<std::array<double, 4>> lwVertices_;
+    int lwCount_ = 0;
+    int lwIndex_ = 0;
+
+    // Hatch boundaries as their groups come.
+    bool firstHatchLoop_ = true;
+    EdgeGroups edge_;
+    std::vector<std::vector<EdgeGroups>> hatchLoops_;
+
+    // Where entities go.
     std::vector<Entity>* target_ = nullptr;
     bool inBlock_ = false;
     bool skippingBlock_ = false;
@@ -417,14 +383,663 @@ private:
     std::string mtextChunks_;
     Entity polyline_;
     bool havePolyline_ = false;
-    bool polylineSkipped_ = false;
     double polylineElevation_ = 0;
     Entity hatch_;
     bool haveHatch_ = false;
     bool hatchSolid_ = false;
-    bool pendingLinetype_ = false;
-    std::size_t linetypeIndex_ = 0;
+    std::vector<double> dashes_; // of the linetype being read
+    // The last layer and linetype names decoded (most entities share them).
+    NameCache layerName_, linetypeName_;
 };
+
+void Reader::group(int code, std::string_view raw, std::string_view value) {
+    if (code == 0) {
+        finishing_ = currentName_;
+        if (raw == "SECTION") expectSectionName_ = true;
+        if (raw == "ENDSEC") {
+            section_ = {};
+            inEntitiesOrBlocks_ = false;
+        }
+        if (raw == "EOF") sawEof_ = true;
+    }
+    if (code == 1001 && inEntitiesOrBlocks_) notKept(kExtendedData);
+    if (code == 2 && expectSectionName_) {
+        section_ = raw;
+        expectSectionName_ = false;
+        inEntitiesOrBlocks_ = section_ == "ENTITIES" || section_ == "BLOCKS";
+    }
+    if (code == 999) {
+        if (value.starts_with("dxflib"))
+            libraryVersion_ = value.size() > 7 ? LibraryVersion(value.substr(7)) : 0;
+    } else if (code == 0 || code == 9) {
+        object(code, value);
+    } else if (code < kGroupCodes) {
+        objectData(code, value);
+    }
+    if (code == 0) {
+        // A light-weight polyline or a hatch is complete when the next
+        // object starts; nothing more comes for it.
+        if (currentName_ == "LWPOLYLINE" || currentName_ == "HATCH") finishAll();
+        currentName_ = raw;
+        if (inEntitiesOrBlocks_ && raw != "SECTION" && raw != "ENDSEC" && raw != "BLOCK" &&
+            raw != "ENDBLK" && !IsKnownEntity(raw))
+            notKept(std::string(raw));
+        if (section_ == "OBJECTS" && (raw == "XRECORD" || raw == "GROUP"))
+            notKept(raw == "GROUP" ? "GROUP(编组)" : "XRECORD");
+    }
+}
+
+// A group 0 or 9: the object read so far is complete, another starts.
+void Reader::object(int code, std::string_view value) {
+    if (kind_ == Kind::Hatch) {
+        hatchData(code, value);
+    } else {
+        finishObject();
+    }
+    groups_.clear();
+    settingKey_ = {};
+    dashes_.clear();
+    firstHatchLoop_ = true;
+    edge_ = EdgeGroups();
+    kind_ = KindOf(value);
+    if (kind_ == Kind::Setting) settingKey_ = value;
+}
+
+void Reader::finishObject() {
+    switch (kind_) {
+    case Kind::Setting:
+        addSetting();
+        break;
+    case Kind::Layer:
+        addLayer();
+        break;
+    case Kind::Linetype:
+        addLinetype();
+        break;
+    case Kind::Block:
+        addBlock();
+        break;
+    case Kind::EndBlock:
+        inBlock_ = false;
+        skippingBlock_ = false;
+        target_ = nullptr;
+        break;
+    case Kind::Style:
+        addTextStyle();
+        break;
+    case Kind::Point:
+        addPoint();
+        break;
+    case Kind::Line:
+        addLine();
+        break;
+    case Kind::Polyline:
+    case Kind::LwPolyline:
+        addPolyline();
+        break;
+    case Kind::Vertex: {
+        // A vertex that only defines a face of a mesh has no position.
+        const int flags = groups_.integer(70);
+        if ((flags & 128) && !(flags & 64)) break;
+        addVertex(groups_.real(10), groups_.real(20), groups_.real(30), groups_.real(42));
+        break;
+    }
+    case Kind::SeqEnd:
+        flushPolyline();
+        break;
+    case Kind::Arc:
+        addArc();
+        break;
+    case Kind::Circle:
+        addCircle();
+        break;
+    case Kind::Insert:
+        addInsert();
+        break;
+    case Kind::MText:
+        addMText();
+        break;
+    case Kind::Text:
+        addText();
+        break;
+    case Kind::Spline:
+        notKept("SPLINE");
+        break;
+    case Kind::Ellipse:
+        notKept("ELLIPSE");
+        break;
+    case Kind::XLine:
+        notKept("XLINE");
+        break;
+    case Kind::Ray:
+        notKept("RAY");
+        break;
+    case Kind::Trace:
+        notKept("TRACE");
+        break;
+    case Kind::Face3d:
+        notKept("3DFACE");
+        break;
+    case Kind::Solid:
+        notKept("SOLID");
+        break;
+    case Kind::ArcAlignedText:
+        notKept("ARCALIGNEDTEXT");
+        break;
+    case Kind::Attrib:
+        notKept("ATTRIB");
+        break;
+    case Kind::Dimension:
+        // Dimension types 0 to 6; a dimension of type 7 is no dimension.
+        if ((groups_.integer(70) & 7) != 7) notKept("DIMENSION");
+        break;
+    case Kind::Leader:
+        notKept("LEADER");
+        break;
+    case Kind::Image:
+        notKept("IMAGE");
+        break;
+    default:
+        break;
+    }
+}
+
+// A group of the object being read.
+void Reader::objectData(int code, std::string_view value) {
+    switch (kind_) {
+    case Kind::MText:
+        if (code == 3) mtextChunks_ += value;
+        break;
+    case Kind::LwPolyline:
+        lwPolylineData(code, value);
+        break;
+    case Kind::Hatch:
+        hatchData(code, value);
+        break;
+    case Kind::Linetype:
+        if (code == 49 && dashes_.size() < 12) dashes_.push_back(Finite(DxfReal(value)));
+        break;
+    default:
+        break;
+    }
+    if (code < 1000 || code > 1071) groups_.set(code, value);
+}
+
+// ------------------------------------------------------------- header, tables
+
+void Reader::addSetting() {
+    // The value's kind is that of the object's smallest group code.
+    const int c = groups_.first();
+    if (c >= kGroupCodes) return;
+    if (c <= 9 || c >= 100) {
+        const std::string_view value = groups_.text(c);
+        if (settingKey_ == "$DWGCODEPAGE") decoder_.setCodePage(value);
+        if (settingKey_ == "$ACADVER") decoder_.setVersion(value);
+        if (settingKey_ == "$DWGCODEPAGE" || settingKey_ == "$ACADVER")
+            layerName_.valid = linetypeName_.valid = false;
+    } else if (c == 10) {
+        if (settingKey_ == "$INSBASE")
+            d_.insbase = {Finite(groups_.real(10)), Finite(groups_.real(20)),
+                          Finite(groups_.real(30))};
+    } else if (c >= 40 && c <= 59) {
+        const double value = groups_.real(c);
+        if (settingKey_ == "$LTSCALE" && std::isfinite(value) && value > 0) d_.ltscale = value;
+    }
+}
+
+void Reader::addLayer() {
+    const std::string_view raw = groups_.text(2);
+    if (raw.empty()) return;
+    const std::string name = decoder_.decode(raw);
+    if (name.empty()) return;
+    const int flags = groups_.integer(70);
+    const int color = groups_.integer(62, kColorByLayer);
+    Layer layer{name,      std::abs(color),  decoder_.decode(groups_.text(6, "BYLAYER")),
+                color < 0, (flags & 1) != 0, (flags & 4) != 0};
+    if (layer.color < 1 || layer.color > 255) layer.color = 7;
+    if (layer.linetype.empty() || layer.linetype == "BYLAYER" || layer.linetype == "BYBLOCK")
+        layer.linetype = "CONTINUOUS";
+    replaceOrAdd(d_.layers, std::move(layer));
+}
+
+void Reader::addLinetype() {
+    const std::string_view raw = groups_.text(2);
+    if (raw.empty() || raw == "By Layer" || raw == "By Block" || raw == "BYLAYER" ||
+        raw == "BYBLOCK")
+        return;
+    Linetype lt{decoder_.decode(raw), decoder_.decode(groups_.text(3)), dashes_};
+    if (lt.name.empty()) return;
+    replaceOrAdd(d_.linetypes, std::move(lt));
+}
+
+void Reader::addTextStyle() {
+    const std::string_view raw = groups_.text(2);
+    if (raw.empty()) return;
+    TextStyle style{decoder_.decode(raw),
+                    Finite(groups_.real(40)),
+                    Finite(groups_.real(41)),
+                    Finite(groups_.real(50)),
+                    decoder_.decode(groups_.text(3)),
+                    decoder_.decode(groups_.text(4))};
+    if (style.name.empty()) return; // shape files and the like
+    if (!(style.widthFactor > 0)) style.widthFactor = 1;
+    replaceOrAdd(d_.styles, std::move(style));
+}
+
+void Reader::addBlock() {
+    const std::string_view raw = groups_.text(2);
+    if (raw.empty()) return;
+    const std::string name = decoder_.decode(raw);
+    std::string upper;
+    for (char c : name)
+        upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    target_ = nullptr;
+    skippingBlock_ = false;
+    if (upper.starts_with("*MODEL_SPACE") || upper.starts_with("$MODEL_SPACE")) {
+        target_ = &d_.entities;
+        return;
+    }
+    if (upper.starts_with("*PAPER_SPACE") || upper.starts_with("$PAPER_SPACE") || name.empty() ||
+        d_.findBlock(name)) {
+        skippingBlock_ = true;
+        return;
+    }
+    d_.blocks.push_back(
+        {name, {Finite(groups_.real(10)), Finite(groups_.real(20)), Finite(groups_.real(30))}, {}});
+    blockIndex_ = d_.blocks.size() - 1;
+    inBlock_ = true;
+}
+
+// ---------------------------------------------------------------- entities
+
+const std::string& Reader::decoded(NameCache& cache, std::string_view raw) {
+    if (!cache.valid || cache.raw != raw) {
+        cache.raw.assign(raw);
+        cache.decoded = decoder_.decode(raw);
+        cache.valid = true;
+    }
+    return cache.decoded;
+}
+
+std::string Reader::styleName(std::string_view raw) {
+    const std::string name = decoder_.decode(raw);
+    if (name.empty() || name == "STANDARD") return "Standard";
+    d_.ensureStyle(name);
+    return name;
+}
+
+Entity Reader::start(EntityKind kind) {
+    Entity e;
+    e.kind = kind;
+    e.layer = decoded(layerName_, groups_.text(8, "0"));
+    if (e.layer.empty()) e.layer = "0";
+    e.color = groups_.integer(62, kColorByLayer);
+    if (e.color < 0 || e.color > 256) e.color = kColorByLayer;
+    e.linetype = decoded(linetypeName_, groups_.text(6, "BYLAYER"));
+    if (e.linetype.empty()) e.linetype = "BYLAYER";
+    if (groups_.integer(420, -1) >= 0) notKept(kTrueColor);
+    paper_ = groups_.integer(67) != 0;
+    const double nx = groups_.real(210), ny = groups_.real(220), nz = groups_.real(230, 1.0);
+    mirrored_ = std::abs(nx) < 1e-9 && std::abs(ny) < 1e-9 && nz < 0;
+    if (!mirrored_ && (std::abs(nx) > 1e-9 || std::abs(ny) > 1e-9)) notKept(kInclined);
+    return e;
+}
+
+// Entities whose extrusion is -Z lie in a mirrored coordinate system
+// (x to the west); POINT, LINE and MTEXT are in world coordinates already.
+void Reader::unmirror(Entity& e) const {
+    if (!mirrored_ || e.kind == EntityKind::Point || e.kind == EntityKind::Line ||
+        e.kind == EntityKind::MText || e.kind == EntityKind::Polyline)
+        return;
+    for (CadPoint& p : e.points) {
+        p.x = -p.x;
+        p.z = -p.z;
+    }
+    for (double& b : e.bulges)
+        b = -b;
+    switch (e.kind) {
+    case EntityKind::Arc: {
+        const double s = e.startAngle;
+        e.startAngle = 180 - e.endAngle;
+        e.endAngle = 180 - s;
+        break;
+    }
+    case EntityKind::Text:
+        e.rotation = 180 - e.rotation;
+        break;
+    case EntityKind::Insert:
+        e.rotation = -e.rotation;
+        e.scaleX = -e.scaleX;
+        break;
+    case EntityKind::Hatch:
+        for (HatchLoop& loop : e.loops)
+            for (HatchEdge& h : loop) {
+                h.a.x = -h.a.x;
+                h.b.x = -h.b.x;
+                h.centre.x = -h.centre.x;
+                const double s = h.startAngle;
+                h.startAngle = 180 - h.endAngle;
+                h.endAngle = 180 - s;
+            }
+        break;
+    default:
+        break;
+    }
+}
+
+void Reader::finish(Entity e) {
+    if (skippingBlock_ || (paper_ && !inBlock_)) {
+        if (paper_ || skippingBlock_) notKept(kPaperSpace);
+        return;
+    }
+    unmirror(e);
+    if (!inBlock_ && !target_) d_.ensureLayer(e.layer);
+    if (e.linetype != "BYLAYER" && e.linetype != "BYBLOCK") d_.ensureLinetype(e.linetype);
+    if (inBlock_ && blockIndex_ < d_.blocks.size())
+        d_.blocks[blockIndex_].entities.push_back(std::move(e));
+    else
+        d_.entities.push_back(std::move(e));
+}
+
+void Reader::addPoint() {
+    Entity e = start(EntityKind::Point);
+    e.points = {{Finite(groups_.real(10)), Finite(groups_.real(20)), Finite(groups_.real(30))}};
+    finish(std::move(e));
+}
+
+void Reader::addLine() {
+    Entity e = start(EntityKind::Line);
+    e.points = {{Finite(groups_.real(10)), Finite(groups_.real(20)), Finite(groups_.real(30))},
+                {Finite(groups_.real(11)), Finite(groups_.real(21)), Finite(groups_.real(31))}};
+    finish(std::move(e));
+}
+
+void Reader::addCircle() {
+    Entity e = start(EntityKind::Circle);
+    e.points = {{Finite(groups_.real(10)), Finite(groups_.real(20)), Finite(groups_.real(30))}};
+    e.radius = Finite(groups_.real(40));
+    finish(std::move(e));
+}
+
+void Reader::addArc() {
+    Entity e = start(EntityKind::Arc);
+    e.points = {{Finite(groups_.real(10)), Finite(groups_.real(20)), Finite(groups_.real(30))}};
+    e.radius = Finite(groups_.real(40));
+    e.startAngle = Finite(groups_.real(50));
+    e.endAngle = Finite(groups_.real(51));
+    finish(std::move(e));
+}
+
+void Reader::addText() {
+    Entity e = start(EntityKind::Text);
+    e.points = {{Finite(groups_.real(10)), Finite(groups_.real(20)), Finite(groups_.real(30))}};
+    e.hAlign = groups_.integer(72);
+    e.vAlign = groups_.integer(73);
+    if (e.hAlign != 0 || e.vAlign != 0)
+        e.points.push_back({Finite(groups_.real(11, NAN)), Finite(groups_.real(21, NAN)),
+                            Finite(groups_.real(31, NAN))});
+    e.height = Finite(groups_.real(40, 2.5));
+    const double width = groups_.real(41, 1.0);
+    e.widthFactor = width > 0 && std::isfinite(width) ? width : 1;
+    e.text = decoder_.decode(groups_.text(1));
+    e.style = styleName(groups_.text(7));
+    const double angle = (groups_.real(50) * 2 * std::numbers::pi) / 360.0;
+    e.rotation = Finite(angle * kRadToDeg);
+    finish(std::move(e));
+}
+
+void Reader::addMText() {
+    double angle = 0.0;
+    if (groups_.has(50)) {
+        angle = groups_.real(50);
+        if (libraryVersion_ > 0x02000200) angle = (angle * 2 * std::numbers::pi) / 360.0;
+    } else if (groups_.has(11) && groups_.has(21)) {
+        // The direction of the text's x axis.
+        const double x = groups_.real(11), y = groups_.real(21);
+        if (std::fabs(x) < 1.0e-6)
+            angle = y > 0.0 ? std::numbers::pi / 2.0 : std::numbers::pi / 2.0 * 3.0;
+        else
+            angle = std::atan(y / x);
+    }
+    Entity e = start(EntityKind::MText);
+    e.points = {{Finite(groups_.real(10)), Finite(groups_.real(20)), Finite(groups_.real(30))}};
+    e.height = Finite(groups_.real(40, 2.5));
+    e.widthFactor = Finite(groups_.real(41));
+    const int attachment = groups_.integer(71, 1);
+    e.hAlign = attachment >= 1 && attachment <= 9 ? attachment : 1;
+    mtextChunks_ += groups_.text(1);
+    e.text = decoder_.decode(mtextChunks_);
+    mtextChunks_.clear();
+    e.style = styleName(groups_.text(7));
+    e.rotation = Finite(angle * kRadToDeg);
+    finish(std::move(e));
+}
+
+void Reader::addInsert() {
+    const std::string_view name = groups_.text(2);
+    if (name.empty()) return;
+    Entity e = start(EntityKind::Insert);
+    e.block = decoder_.decode(name);
+    e.points = {{Finite(groups_.real(10)), Finite(groups_.real(20)), Finite(groups_.real(30))}};
+    const auto scale = [&](int code) {
+        const double s = groups_.real(code, 1.0);
+        return s != 0 && std::isfinite(s) ? s : 1;
+    };
+    e.scaleX = scale(41);
+    e.scaleY = scale(42);
+    e.scaleZ = scale(43);
+    e.rotation = Finite(groups_.real(50));
+    if (groups_.integer(70, 1) > 1 || groups_.integer(71, 1) > 1) notKept("MINSERT(阵列)");
+    finish(std::move(e));
+}
+
+// --------------------------------------------------------------- polylines
+
+void Reader::lwPolylineData(int code, std::string_view value) {
+    if (code == 90) {
+        // The vertex count comes first; vertices beyond it are ignored.
+        lwCount_ = DxfInt(value);
+        if (lwCount_ > 0) lwVertices_.clear();
+        lwIndex_ = -1;
+    } else if (code == 10 || code == 20 || code == 30 || code == 42) {
+        if (lwIndex_ < lwCount_ - 1 && code == 10) {
+            ++lwIndex_;
+            if (static_cast<std::size_t>(lwIndex_) >= lwVertices_.size())
+                lwVertices_.push_back({0, 0, 0, 0});
+        }
+        if (lwIndex_ >= 0 && lwIndex_ < lwCount_)
+            lwVertices_[static_cast<std::size_t>(lwIndex_)][code == 42 ? 3 : code / 10 - 1] =
+                DxfReal(value);
+    }
+}
+
+void Reader::addPolyline() {
+    flushPolyline();
+    const bool light = finishing_ == "LWPOLYLINE";
+    const int flags = groups_.integer(70);
+    if (!light && (flags & (16 | 64))) {
+        notKept("POLYLINE(网格)");
+    } else {
+        polyline_ = start(light ? EntityKind::LwPolyline : EntityKind::Polyline);
+        polyline_.closed = (flags & 1) != 0;
+        polylineElevation_ = light ? Finite(groups_.real(38)) : 0;
+        havePolyline_ = true;
+    }
+    lwCount_ = std::min(lwCount_, lwIndex_ + 1);
+    if (kind_ == Kind::LwPolyline)
+        for (int i = 0; i < lwCount_; ++i) {
+            const auto& v = lwVertices_[static_cast<std::size_t>(i)];
+            addVertex(v[0], v[1], v[2], v[3]);
+        }
+}
+
+void Reader::addVertex(double x, double y, double z, double bulge) {
+    if (!havePolyline_) return;
+    if (polyline_.kind == EntityKind::LwPolyline) z = polylineElevation_;
+    polyline_.points.push_back({Finite(x), Finite(y), Finite(z)});
+    polyline_.bulges.push_back(Finite(bulge));
+}
+
+void Reader::flushPolyline() {
+    if (!havePolyline_) return;
+    havePolyline_ = false;
+    if (polyline_.points.empty()) return;
+    if (std::all_of(polyline_.bulges.begin(), polyline_.bulges.end(),
+                    [](double b) { return b == 0; }))
+        polyline_.bulges.clear();
+    finish(std::move(polyline_));
+    polyline_ = Entity();
+}
+
+// ----------------------------------------------------------------- hatches
+
+void Reader::addHatchEdge() {
+    if (!edge_.defined) return;
+    if (!hatchLoops_.empty()) hatchLoops_.back().push_back(std::move(edge_));
+    edge_ = EdgeGroups();
+}
+
+void Reader::addHatchLoop() {
+    addHatchEdge();
+    hatchLoops_.emplace_back();
+}
+
+// The boundaries come as loops (92: a polyline when bit 2 is set, 93: edges),
+// each edge started by its type (72), its data by the edge's own codes.
+void Reader::hatchData(int code, std::string_view value) {
+    if (code == 92 || code == 93) {
+        if (firstHatchLoop_) {
+            hatchLoops_.clear();
+            firstHatchLoop_ = false;
+        }
+        if ((code == 92 && (DxfInt(value) & 2) == 2) || code == 93) addHatchLoop();
+        return;
+    }
+    const bool polyline = (groups_.integer(92) & 2) == 2;
+    if (code == 72 || code == 0 || code == 78 || code == 98) {
+        // (A polyline boundary's 72 is its bulge flag.)
+        if (code != 72 || !polyline) addHatchEdge();
+        if (code == 0)
+            addHatch();
+        else
+            edge_.type = DxfInt(value);
+        return;
+    }
+    if (polyline) {
+        if (code == 10) {
+            edge_.type = 0;
+            edge_.vertices.push_back({DxfReal(value)});
+        } else if ((code == 20 || code == 42) && !edge_.vertices.empty()) {
+            edge_.vertices.back().push_back(DxfReal(value));
+            edge_.defined = true;
+        }
+        return;
+    }
+    const auto radians = [&] { return DxfReal(value) / 360.0 * 2 * std::numbers::pi; };
+    if (edge_.type == 1) {
+        switch (code) {
+        case 10:
+            edge_.x1 = DxfReal(value);
+            break;
+        case 20:
+            edge_.y1 = DxfReal(value);
+            break;
+        case 11:
+            edge_.x2 = DxfReal(value);
+            break;
+        case 21:
+            edge_.y2 = DxfReal(value);
+            edge_.defined = true;
+            break;
+        default:
+            break;
+        }
+    } else if (edge_.type == 2 || edge_.type == 3) {
+        switch (code) {
+        case 10:
+            edge_.cx = DxfReal(value);
+            break;
+        case 20:
+            edge_.cy = DxfReal(value);
+            break;
+        case 40:
+            if (edge_.type == 2) edge_.radius = DxfReal(value);
+            break;
+        case 50:
+            edge_.angle1 = radians();
+            break;
+        case 51:
+            edge_.angle2 = radians();
+            break;
+        case 73:
+            edge_.ccw = DxfInt(value) != 0;
+            edge_.defined = true;
+            break;
+        default:
+            break;
+        }
+    } else if (edge_.type == 4 && (code == 20 || code == 21)) {
+        edge_.defined = true;
+    }
+}
+
+void Reader::addHatch() {
+    flushHatch();
+    hatch_ = start(EntityKind::Hatch);
+    haveHatch_ = true;
+    hatchSolid_ = groups_.integer(70) != 0;
+    for (const auto& loop : hatchLoops_) {
+        hatch_.loops.emplace_back();
+        for (const EdgeGroups& edge : loop)
+            addEdgeToModel(edge);
+    }
+}
+
+void Reader::addEdgeToModel(const EdgeGroups& edge) {
+    HatchLoop& loop = hatch_.loops.back();
+    if (edge.type == 1) {
+        HatchEdge h;
+        h.a = {Finite(edge.x1), Finite(edge.y1), 0};
+        h.b = {Finite(edge.x2), Finite(edge.y2), 0};
+        loop.push_back(h);
+    } else if (edge.type == 2) {
+        HatchEdge h;
+        h.arc = true;
+        h.centre = {Finite(edge.cx), Finite(edge.cy), 0};
+        h.radius = Finite(edge.radius);
+        h.startAngle = Finite(edge.angle1 * kRadToDeg);
+        h.endAngle = Finite(edge.angle2 * kRadToDeg);
+        h.ccw = edge.ccw;
+        loop.push_back(h);
+    } else if (!edge.vertices.empty()) {
+        const auto& vs = edge.vertices;
+        for (std::size_t i = 0; i < vs.size(); ++i) {
+            const auto& p = vs[i];
+            const auto& q = vs[(i + 1) % vs.size()];
+            if (p.size() < 2 || q.size() < 2) continue;
+            HatchEdge h;
+            h.a = {Finite(p[0]), Finite(p[1]), 0};
+            h.b = {Finite(q[0]), Finite(q[1]), 0};
+            loop.push_back(h);
+        }
+    } else {
+        notKept("HATCH(椭圆或样条边界)");
+    }
+}
+
+void Reader::flushHatch() {
+    if (!haveHatch_) return;
+    haveHatch_ = false;
+    if (!hatchSolid_) {
+        notKept(kPatternHatch);
+    } else {
+        std::erase_if(hatch_.loops, [](const HatchLoop& l) { return l.empty(); });
+        if (!hatch_.loops.empty()) finish(std::move(hatch_));
+    }
+    hatch_ = Entity();
+}
+
+// ------------------------------------------------------------------- lines
 
 std::string_view TrimmedLine(std::string_view line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
@@ -460,13 +1075,62 @@ bool IsStringCode(int code) {
            (code >= 1000 && code <= 1009);
 }
 
-// Counts that dxflib allocates arrays for.
+// Counts of vertices, loops, edges, knots and the like, bounded.
 bool IsCountCode(std::string_view entity, int code) {
     if (entity == "LWPOLYLINE") return code == 90;
     if (entity == "HATCH") return code == 91 || code == 93 || (code >= 94 && code <= 98);
     if (entity == "SPLINE") return code >= 72 && code <= 74;
     if (entity == "LEADER") return code == 76;
     return false;
+}
+
+// The value as an object holds it: up to a NUL, without line ends.
+std::string_view HeldValue(std::string_view raw) {
+    const std::size_t nul = raw.find('\0');
+    if (nul != std::string_view::npos) raw = raw.substr(0, nul);
+    while (!raw.empty() && (raw.back() == '\r' || raw.back() == '\n'))
+        raw.remove_suffix(1);
+    return raw;
+}
+
+// The lines of a file two by two: a group code and its value. Lines end in
+// LF or CR LF; a blank line at the very end is no group.
+class GroupLines {
+public:
+    explicit GroupLines(std::string_view bytes) : bytes_(bytes) {}
+
+    // The next group's lines; a code line without a value line after it is
+    // given with cut() true.
+    bool next(std::string_view& code, std::string_view& value) {
+        if (!line(code)) return false;
+        if (TrimmedLine(code).empty() && pos_ >= bytes_.size()) return false;
+        cut_ = !line(value);
+        if (cut_) value = {};
+        return true;
+    }
+    bool cut() const { return cut_; }
+
+private:
+    bool line(std::string_view& out) {
+        if (pos_ >= bytes_.size()) return false;
+        const char* start = bytes_.data() + pos_;
+        const void* nl = std::memchr(start, '\n', bytes_.size() - pos_);
+        const std::size_t length =
+            nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start)
+               : bytes_.size() - pos_;
+        out = bytes_.substr(pos_, length);
+        pos_ += nl ? length + 1 : length;
+        if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
+        return true;
+    }
+
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+    bool cut_ = false;
+};
+
+std::string LineError(long line) {
+    return "不是有效的DXF文件(第" + std::to_string(line) + "行)。";
 }
 
 } // namespace
@@ -478,114 +1142,46 @@ Drawing ReadDxfBytes(std::string_view bytes) {
 
     Drawing drawing;
     drawing.layers.clear(); // the file's own table, "0" added back below when missing
-    Builder builder(drawing);
-    DL_Dxf dxf;
-    builder.dxf = &dxf;
+    const auto reader = std::make_unique<Reader>(drawing);
 
-    std::size_t pos = 0;
-    long groups = 0;
-    bool sawEof = false;
-    bool expectSectionName = false;
-    std::string section;
-    std::string currentName;
-    const auto nextLine = [&](std::string_view& line) {
-        if (pos >= bytes.size()) return false;
-        const std::size_t end = bytes.find('\n', pos);
-        const std::size_t stop = end == std::string_view::npos ? bytes.size() : end;
-        line = bytes.substr(pos, stop - pos);
-        pos = stop == bytes.size() ? stop : stop + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        return true;
-    };
-
-    // The groups are checked and normalised first (code and value on lines of
-    // their own, values cut to what dxflib's buffers hold, counts bounded),
-    // then handed to dxflib one by one, so that what it reports can be told
-    // apart by the entity it belongs to.
-    std::string normalised;
+    // The entities are counted first, so that the model's list is made once.
+    GroupLines lines(bytes);
     std::size_t starts = 0;
-    std::string entityName;
-    normalised.reserve(bytes.size() + bytes.size() / 8);
-    std::string_view codeLine, valueLine;
-    while (nextLine(codeLine)) {
-        if (TrimmedLine(codeLine).empty() && pos >= bytes.size()) break;
+    for (std::string_view code, value; lines.next(code, value);)
+        if (TrimmedLine(code) == "0") ++starts;
+    drawing.entities.reserve(starts);
+    {
+        const auto begin = reinterpret_cast<std::uintptr_t>(drawing.entities.data());
+        const std::uintptr_t huge = 2u << 20;
+        const std::uintptr_t from = (begin + huge - 1) & ~(huge - 1);
+        const std::uintptr_t to = (begin + starts * sizeof(Entity)) & ~(huge - 1);
+        if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    }
+
+    lines = GroupLines(bytes);
+    long groups = 0;
+    std::string_view entityName;
+    for (std::string_view codeLine, valueLine; lines.next(codeLine, valueLine);) {
         int code = 0;
         if (!ParseGroupCode(codeLine, code) || code < 0 || code > 1071)
-            throw DxfError("不是有效的DXF文件(第" + std::to_string(2 * groups + 1) + "行)。");
-        if (!nextLine(valueLine)) break;
-        std::string value(IsStringCode(code) ? valueLine : TrimmedLine(valueLine));
-        if (value.size() > kMaxValue - 1) {
-            value.resize(kMaxValue - 1);
+            throw DxfError(LineError(2 * groups + 1));
+        if (lines.cut()) break;
+        std::string_view value = IsStringCode(code) ? valueLine : TrimmedLine(valueLine);
+        if (value.size() > kMaxValue) {
+            value = value.substr(0, kMaxValue);
             ++drawing.notKept[kTruncated];
         }
         if (code == 0) entityName = value;
         if (IsCountCode(entityName, code)) {
-            const long n = std::strtol(value.c_str(), nullptr, 10);
-            if (n < 0 || n > kMaxCount)
-                throw DxfError("不是有效的DXF文件(第" + std::to_string(2 * groups + 2) + "行)。");
+            const long n = DxfLong(value);
+            if (n < 0 || n > kMaxCount) throw DxfError(LineError(2 * groups + 2));
         }
-        normalised += std::to_string(code);
-        normalised += '\n';
-        normalised += value;
-        normalised += '\n';
         ++groups;
-        if (code == 0) ++starts;
-        if (code == 0 && value == "EOF") break;
+        reader->group(code, value, HeldValue(value));
+        if (code == 0 && reader->sawEof()) break;
     }
-    drawing.entities.reserve(starts);
-
-    std::istringstream stream(normalised);
-    std::size_t cursor = 0;
-    std::string value;
-    for (long g = 0; g < groups; ++g) {
-        // The same group again, from the normalised text.
-        std::size_t eol = normalised.find('\n', cursor);
-        const int code = std::atoi(normalised.c_str() + cursor);
-        cursor = eol + 1;
-        eol = normalised.find('\n', cursor);
-        value.assign(normalised, cursor, eol - cursor);
-        cursor = eol + 1;
-        if (code == 0) {
-            builder.finishing = currentName;
-            if (value == "SECTION") expectSectionName = true;
-            if (value == "ENDSEC") {
-                section.clear();
-                builder.inEntitiesOrBlocks = false;
-            }
-            if (value == "EOF") sawEof = true;
-        }
-        if (code == 1001 && builder.inEntitiesOrBlocks) builder.notKept(kExtendedData);
-        if (code == 2 && expectSectionName) {
-            section = value;
-            expectSectionName = false;
-            builder.inEntitiesOrBlocks = section == "ENTITIES" || section == "BLOCKS";
-        }
-        if (!dxf.readDxfGroups(stream, &builder) && !sawEof) break;
-        if (code == 0) {
-            // dxflib hands over a light-weight polyline or a hatch when the
-            // next entity starts; nothing more comes for it.
-            if (currentName == "LWPOLYLINE" || currentName == "HATCH") builder.finishAll();
-            currentName = value;
-            if (builder.inEntitiesOrBlocks && value != "SECTION" && value != "ENDSEC" &&
-                value != "BLOCK" && value != "ENDBLK") {
-                static const char* const known[] = {
-                    "POINT",  "LINE",      "LWPOLYLINE", "POLYLINE", "VERTEX",
-                    "SEQEND", "CIRCLE",    "ARC",        "TEXT",     "MTEXT",
-                    "INSERT", "HATCH",     "SPLINE",     "ELLIPSE",  "XLINE",
-                    "RAY",    "TRACE",     "3DFACE",     "SOLID",    "ARCALIGNEDTEXT",
-                    "ATTRIB", "DIMENSION", "LEADER",     "IMAGE"};
-                bool isKnown = false;
-                for (const char* k : known)
-                    isKnown = isKnown || value == k;
-                if (!isKnown) builder.notKept(value);
-            }
-            if (section == "OBJECTS" && (value == "XRECORD" || value == "GROUP"))
-                builder.notKept(value == "GROUP" ? "GROUP(编组)" : "XRECORD");
-            if (sawEof) break;
-        }
-    }
-    builder.finishAll();
-    if (groups == 0 || (!sawEof && drawing.entities.empty() && drawing.blocks.empty()))
+    reader->finishAll();
+    if (groups == 0 || (!reader->sawEof() && drawing.entities.empty() && drawing.blocks.empty()))
         throw DxfError("不是有效的DXF文件。");
     // The tables every drawing has.
     Drawing defaults;
@@ -605,10 +1201,19 @@ Drawing ReadDxfBytes(std::string_view bytes) {
 Drawing ReadDxf(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw FileError::fromErrno(errno);
-    std::string bytes;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        // A file on disk is read where the system keeps it, without a copy.
+        const auto size = static_cast<std::size_t>(st.st_size);
+        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (map != MAP_FAILED) {
+            ::close(fd);
+            const std::unique_ptr<void, std::function<void(void*)>> unmap(
+                map, [size](void* p) { ::munmap(p, size); });
+            return ReadDxfBytes(std::string_view(static_cast<const char*>(map), size));
+        }
+    }
+    std::string bytes;
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);

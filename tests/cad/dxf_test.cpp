@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <numbers>
 #include <set>
 #include <sstream>
 #include <unistd.h>
@@ -325,4 +327,119 @@ TEST(DxfRead, MirroredEntitiesComeOutInWorldCoordinates) {
     ExpectNear(d.entities[0].points[0], {-5, 6, 0});
     EXPECT_DOUBLE_EQ(d.entities[1].startAngle, 90);
     EXPECT_DOUBLE_EQ(d.entities[1].endAngle, 180);
+}
+
+TEST(DxfRead, NumbersAreReadByTheLongestNumberAtTheStartOfTheValue) {
+    const auto x = [](const std::string& value) {
+        const Drawing d = ReadDxfBytes("0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\n0\n10\n" + value +
+                                       "\n20\n2\n0\nENDSEC\n0\nEOF\n");
+        return d.entities.at(0).points.at(0).x;
+    };
+    struct Case {
+        std::string value;
+        double expected;
+    };
+    const Case cases[] = {
+        {"500123.4567", 500123.4567},
+        {"1,5", 1.5}, // a decimal comma
+        {"  +.5", 0.5},
+        {"5.", 5},
+        {"-2.5E+3", -2500},
+        {"12.5m", 12.5}, // what follows the number is ignored
+        {"1.5.3", 1.5},
+        {"1e5e3", 1e5},
+        {"1e", 0}, // an exponent without digits: no number
+        {"1e+", 0},
+        {"e5", 0},
+        {".", 0},
+        {"-", 0},
+        {"0x10", 0},
+        {"inf", 0},
+        {"nan", 0},
+        {"", 0},
+        {"1e400", std::numeric_limits<double>::max()},
+        {"-1e400", -std::numeric_limits<double>::max()},
+        {"1e-400", 0},
+        {"0.1000000000000000055511151231257827", 0.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(x(c.value), c.expected);
+    }
+}
+
+TEST(DxfRead, MTextRotationIsInDegreesAndComesBackFromAWrittenFile) {
+    const auto mtext = [](const std::string& head, const std::string& groups) {
+        const Drawing d =
+            ReadDxfBytes(head + "0\nSECTION\n2\nENTITIES\n0\nMTEXT\n8\n0\n10\n1\n20\n2\n" + groups +
+                         "1\nab\n0\nENDSEC\n0\nEOF\n");
+        return d.entities.at(0).rotation;
+    };
+    EXPECT_NEAR(mtext("", "50\n30\n"), 30, 1e-12);
+    EXPECT_NEAR(mtext("", "11\n0\n21\n1\n"), 90, 1e-12); // the direction of the text
+    EXPECT_NEAR(mtext("", "11\n1\n21\n1\n"), 45, 1e-12);
+    // Files of the dxflib releases up to 2.0.2.0 wrote radians.
+    EXPECT_NEAR(mtext("999\ndxflib 2.0.1.0\n", "50\n0.5\n"), 0.5 * 180 / std::numbers::pi, 1e-12);
+    EXPECT_NEAR(mtext("999\ndxflib 3.26.4.0\n", "50\n30\n"), 30, 1e-12);
+    // A comment naming the library without a release is no error.
+    EXPECT_NEAR(mtext("999\ndxflib\n", "50\n0.5\n"), 0.5 * 180 / std::numbers::pi, 1e-12);
+
+    Drawing d;
+    Entity m = Make(EntityKind::MText, {{1, 2, 0}});
+    m.text = "测站";
+    m.height = 2;
+    m.rotation = 30;
+    d.entities.push_back(m);
+    EXPECT_NEAR(ReadDxfBytes(DxfBytes(d)).entities.at(0).rotation, 30, 1e-12);
+}
+
+TEST(DxfRead, LinetypeDashesStayWithTheirLinetype) {
+    const std::string bytes =
+        "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n"
+        "0\nLTYPE\n2\nDASHED\n3\nDashed\n73\n2\n40\n0.75\n49\n0.5\n49\n-0.25\n"
+        "0\nLTYPE\n2\nDOT\n3\nDot\n73\n2\n40\n0.25\n49\n0\n49\n-0.25\n"
+        "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+        "0\nPOINT\n8\n0\n10\n1\n20\n2\n0\nENDSEC\n0\nEOF\n";
+    const Drawing d = ReadDxfBytes(bytes);
+    const auto dashes = [&](const std::string& name) {
+        for (const Linetype& lt : d.linetypes)
+            if (lt.name == name) return lt.dashes;
+        ADD_FAILURE() << name;
+        return std::vector<double>();
+    };
+    EXPECT_EQ(dashes("DASHED"), (std::vector<double>{0.5, -0.25}));
+    EXPECT_EQ(dashes("DOT"), (std::vector<double>{0, -0.25}));
+    EXPECT_EQ(dashes("CONTINUOUS"), std::vector<double>());
+
+    const Drawing back = ReadDxfBytes(DxfBytes(EveryKind()));
+    bool found = false;
+    for (const Linetype& lt : back.linetypes)
+        if (lt.name == "DASHED") {
+            found = true;
+            EXPECT_EQ(lt.dashes, (std::vector<double>{0.5, -0.25}));
+        }
+    EXPECT_TRUE(found);
+}
+
+TEST(DxfRead, HatchEdgesWithoutSomeValuesTakeZero) {
+    // An arc edge without its radius and end angle, a line edge without its end.
+    const std::string bytes = "0\nSECTION\n2\nENTITIES\n0\nHATCH\n8\n0\n2\nSOLID\n70\n1\n91\n2\n"
+                              "92\n1\n93\n1\n72\n2\n10\n5\n20\n6\n50\n90\n73\n1\n"
+                              "92\n1\n93\n2\n72\n1\n10\n1\n20\n2\n21\n4\n72\n1\n10\n7\n21\n8\n"
+                              "0\nENDSEC\n0\nEOF\n";
+    const Drawing d = ReadDxfBytes(bytes);
+    ASSERT_EQ(d.entities.size(), 1u);
+    const auto& loops = d.entities[0].loops;
+    ASSERT_EQ(loops.size(), 2u);
+    ASSERT_EQ(loops[0].size(), 1u);
+    EXPECT_TRUE(loops[0][0].arc);
+    ExpectNear(loops[0][0].centre, {5, 6, 0});
+    EXPECT_EQ(loops[0][0].radius, 0);
+    EXPECT_NEAR(loops[0][0].startAngle, 90, 1e-12);
+    EXPECT_EQ(loops[0][0].endAngle, 0);
+    ASSERT_EQ(loops[1].size(), 2u);
+    ExpectNear(loops[1][0].a, {1, 2, 0});
+    ExpectNear(loops[1][0].b, {0, 4, 0});
+    ExpectNear(loops[1][1].a, {7, 0, 0});
+    ExpectNear(loops[1][1].b, {0, 8, 0});
 }
