@@ -441,6 +441,12 @@ void Reader::object(int code, std::string_view value) {
     dashes_.clear();
     firstHatchLoop_ = true;
     edge_ = EdgeGroups();
+    // Vertices and boundaries belong to the entity that gives them: one
+    // without a vertex count or without loops starts empty.
+    lwVertices_.clear();
+    lwCount_ = -1;
+    lwIndex_ = -1;
+    hatchLoops_.clear();
     kind_ = KindOf(value);
     if (kind_ == Kind::Setting) settingKey_ = value;
 }
@@ -836,18 +842,20 @@ void Reader::addInsert() {
 // --------------------------------------------------------------- polylines
 
 void Reader::lwPolylineData(int code, std::string_view value) {
+    // The vertex count comes first; vertices beyond it are ignored. Without
+    // one (-1), every vertex given is taken.
+    const auto within = [&](int index) { return lwCount_ < 0 || index < lwCount_; };
     if (code == 90) {
-        // The vertex count comes first; vertices beyond it are ignored.
-        lwCount_ = DxfInt(value);
-        if (lwCount_ > 0) lwVertices_.clear();
+        lwCount_ = std::max(DxfInt(value), 0);
+        lwVertices_.clear();
         lwIndex_ = -1;
     } else if (code == 10 || code == 20 || code == 30 || code == 42) {
-        if (lwIndex_ < lwCount_ - 1 && code == 10) {
+        if (within(lwIndex_ + 1) && code == 10) {
             ++lwIndex_;
             if (static_cast<std::size_t>(lwIndex_) >= lwVertices_.size())
                 lwVertices_.push_back({0, 0, 0, 0});
         }
-        if (lwIndex_ >= 0 && lwIndex_ < lwCount_)
+        if (lwIndex_ >= 0 && within(lwIndex_))
             lwVertices_[static_cast<std::size_t>(lwIndex_)][code == 42 ? 3 : code / 10 - 1] =
                 DxfReal(value);
     }
@@ -865,9 +873,8 @@ void Reader::addPolyline() {
         polylineElevation_ = light ? Finite(groups_.real(38)) : 0;
         havePolyline_ = true;
     }
-    lwCount_ = std::min(lwCount_, lwIndex_ + 1);
     if (kind_ == Kind::LwPolyline)
-        for (int i = 0; i < lwCount_; ++i) {
+        for (int i = 0; i <= lwIndex_; ++i) {
             const auto& v = lwVertices_[static_cast<std::size_t>(i)];
             addVertex(v[0], v[1], v[2], v[3]);
         }

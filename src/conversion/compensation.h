@@ -61,7 +61,7 @@ XY ToEnlargedEllipsoid(long double x, long double y, const CompensationConversio
 // copied and its x, y (cells 1, 2; blank reads 0) are converted and written
 // with 4 decimals. A cell that is not a number (ConversionError) or an
 // arithmetic fault ends the conversion at that row; the rows before it keep
-// their new results, the rest their old texts.
+// their new results, the output cells of the rest are emptied.
 void ConvertToEnlargedEllipsoid(const Grid& input, Grid& output, const CompensationConversion& c);
 
 // The window's point grids; " 清空 " clears the result grid too.

@@ -153,7 +153,7 @@ BetweenEllipsoidSettings ReadBetweenEllipsoidSettings(const BetweenEllipsoidKind
 // order: name, and the new coordinates (plane x, y, H with 4 decimals;
 // geodetic B, L as d.mmss with 10 and H with 4). A cell that is not a number
 // or an arithmetic fault ends it at that row; the rows before it hold their
-// results, that row and the rows after it keep their texts.
+// results, the output cells of that row and of the rows after it are emptied.
 void ConvertBetweenEllipsoids(const BetweenEllipsoidKind& kind, const BetweenEllipsoidSettings& s,
                               const SevenParameterSet& p, const Grid& input, Grid& output);
 

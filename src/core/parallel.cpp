@@ -79,3 +79,9 @@ void RunParts(int parts, const std::function<void(int)>& part) {
     for (const std::exception_ptr& e : errors)
         if (e) std::rethrow_exception(e);
 }
+
+void NoteFailedRow(std::atomic<int>& firstFailed, int row) {
+    int known = firstFailed.load();
+    while (row < known && !firstFailed.compare_exchange_weak(known, row)) {
+    }
+}

@@ -14,6 +14,7 @@
 // anything another part writes; the caller waits for all of them, and the
 // first exception a part lets through (in part order) is rethrown.
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -24,12 +25,15 @@
 
 // How large work is split: from minItems items on, into at most `workers`
 // parts (0: one per core the process may run on); work made on every core and
-// taken in order is made `window` items at a time (ProduceInOrder). Tests
-// lower minItems to split small grids, and the window to cut them into several.
+// taken in order is made `window` items at a time (ProduceInOrder). A file is
+// read and its lines split blockBytes at a time. Tests lower minItems to split
+// small grids, the window to cut them into several, and blockBytes to cut
+// small files into several blocks.
 struct ParallelPolicy {
     std::size_t minItems = 50000;
     std::size_t minItemsPerPart = 10000;
     int workers = 0;
+    std::size_t blockBytes = std::size_t(64) << 20;
     std::size_t window = std::size_t(1) << 17;
 };
 ParallelPolicy& CurrentParallelPolicy();
@@ -61,6 +65,12 @@ inline std::size_t PartBegin(std::size_t items, int parts, int part) {
 // Runs part(0) .. part(parts - 1), part 0 on the calling thread, the others
 // on threads of their own, and waits for all.
 void RunParts(int parts, const std::function<void(int)>& part);
+
+// Parts that stop at their first failure and leave the rest to the first
+// failing row in row order share the lowest failing row: each failing part
+// notes its row (the lowest one stays), and a part stops once a row before
+// the one it stands at has failed.
+void NoteFailedRow(std::atomic<int>& firstFailed, int row);
 
 // Items made on every core and taken in order on the calling thread: for work
 // whose rows are independent up to a step that must see them one after

@@ -1,5 +1,8 @@
 #include "core/textfile.h"
 
+#include "core/memory.h"
+#include "core/parallel.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -9,6 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -148,6 +155,122 @@ std::string EncodeGbk(std::string_view utf8) {
 
 // ---------------------------------------------------------------- reading
 
+namespace {
+
+constexpr unsigned char kLineFeed = '\n';
+constexpr unsigned char kReturn = '\r';
+
+// The bytes a line's scan stops at: LF, CR and 0x1A, and with kHigh also
+// every byte from 0x80 (the line is then not pure ASCII).
+template <bool kHigh> bool IsLineStop(unsigned char c) {
+    return c == kLineFeed || c == kReturn || c == static_cast<unsigned char>(kEndOfFile) ||
+           (kHigh && c >= 0x80);
+}
+
+// The first byte of [p, end) that IsLineStop<kHigh>, or end. Sixteen bytes at
+// a time: every stop byte is below 0x20 or from 0x80 on, so one signed
+// comparison finds the candidates (a TAB is one, checked and passed over).
+template <bool kHigh> const char* FindLineStop(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i below = _mm_set1_epi8(0x20);
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), sub = _mm_set1_epi8(0x1a);
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        unsigned mask;
+        if constexpr (kHigh) {
+            mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, below)));
+            for (; mask; mask &= mask - 1) {
+                const int i = __builtin_ctz(mask);
+                if (IsLineStop<true>(static_cast<unsigned char>(p[i]))) return p + i;
+            }
+        } else {
+            mask = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
+                             _mm_cmpeq_epi8(v, sub))));
+            if (mask) return p + __builtin_ctz(mask);
+        }
+    }
+#endif
+    for (; p < end; ++p)
+        if (IsLineStop<kHigh>(static_cast<unsigned char>(*p))) return p;
+    return end;
+}
+
+// One pass over [p, end): appends the bytes up to the first LF or 0x1A, every
+// CR dropped, to `out`, and clears `ascii` at a byte from 0x80. Returns the
+// LF or the 0x1A it stopped at, or end.
+const char* AppendLineBytes(const char* p, const char* end, std::string& out, bool& ascii) {
+    for (;;) {
+        const char* stop = ascii ? FindLineStop<true>(p, end) : FindLineStop<false>(p, end);
+        out.append(p, stop);
+        if (stop == end || *stop == '\n' || *stop == kEndOfFile) return stop;
+        if (*stop == '\r') {
+            p = stop + 1;
+        } else {
+            ascii = false; // the byte is appended by the next scan
+            p = stop;
+        }
+    }
+}
+
+// The line's bytes (CRs dropped) as the reader gives them: GBK decoded when
+// not pure ASCII, into `line`; `raw` is left holding the bytes.
+void DecodeLine(std::string& raw, bool ascii, std::string& line) {
+    if (ascii) {
+        line.swap(raw);
+        return;
+    }
+    line.clear();
+    Convert(GbkDecoder(), raw, line, true);
+}
+
+// A block from this many bytes on is read on several threads, a part each
+// (the copying and the page faults of the buffer shared out).
+constexpr std::size_t kReadPartBytes = std::size_t(1) << 20;
+
+// Parts to read `want` bytes in: as many as for the lines they hold (about
+// 32 bytes a line), at most one per kReadPartBytes.
+int ReadParts(std::size_t want) {
+    const auto most = static_cast<int>(std::min<std::size_t>(want / kReadPartBytes, 1024));
+    return std::max(1, std::min(PartsFor(want / 32), most));
+}
+
+struct PartsRead {
+    std::size_t bytes = 0;                          // read from the start, without a gap
+    std::size_t endOfFile = std::string_view::npos; // the first 0x1A among them
+};
+
+// `want` bytes of fd from `offset` into `out` in `parts` parts, each with
+// pread on a thread of its own. A part that reads short (the file shrank)
+// ends what counts as read.
+PartsRead ReadInParts(int fd, std::size_t offset, char* out, std::size_t want, int parts) {
+    std::vector<PartsRead> read(static_cast<std::size_t>(parts));
+    RunParts(parts, [&](int p) {
+        const std::size_t begin = PartBegin(want, parts, p), end = PartBegin(want, parts, p + 1);
+        PartsRead& part = read[static_cast<std::size_t>(p)];
+        while (begin + part.bytes < end) {
+            const ssize_t n = ::pread(fd, out + begin + part.bytes, end - begin - part.bytes,
+                                      static_cast<off_t>(offset + begin + part.bytes));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw FileError::io(errno);
+            if (n == 0) break;
+            part.bytes += static_cast<std::size_t>(n);
+        }
+        if (const void* sub = std::memchr(out + begin, kEndOfFile, part.bytes))
+            part.endOfFile = static_cast<std::size_t>(static_cast<const char*>(sub) - out);
+    });
+    PartsRead all;
+    for (int p = 0; p < parts; ++p) {
+        const PartsRead& part = read[static_cast<std::size_t>(p)];
+        all.bytes += part.bytes;
+        if (all.endOfFile == std::string_view::npos) all.endOfFile = part.endOfFile;
+        if (part.bytes < PartBegin(want, parts, p + 1) - PartBegin(want, parts, p)) break;
+    }
+    return all;
+}
+
+} // namespace
+
 TextReader::TextReader(const std::string& path) {
     // Without O_NONBLOCK opening a FIFO waits for a writer; a regular file
     // ignores the flag.
@@ -163,30 +286,51 @@ TextReader::TextReader(const std::string& path) {
         throw FileError::io(err);
     }
     size_ = static_cast<std::size_t>(st.st_size);
-    // A small file needs no full chunk (parameter files are a line), and a
-    // file that grows after this is read on in chunks of this size. Left
-    // uninitialised: read() fills what is used, and zeroing a chunk would cost
-    // more than reading a short file.
-    capacity_ = std::clamp<std::size_t>(size_ + 1, kSmallestChunk, kReadChunk);
-    buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    // A small file needs no full chunk (parameter files are a line).
+    reserve(std::clamp<std::size_t>(size_ + 1, kSmallestChunk, kReadChunk));
 }
 
 TextReader::~TextReader() {
+    FreeLarge(buffer_, capacity_);
     if (fd_ >= 0) ::close(fd_);
+}
+
+// Room for `capacity` bytes from the start of the buffer, the unread bytes
+// moved there.
+void TextReader::reserve(std::size_t capacity) {
+    const std::size_t unread = end_ - pos_;
+    if (capacity <= capacity_) {
+        std::memmove(buffer_, buffer_ + pos_, unread);
+    } else {
+        char* fresh = static_cast<char*>(AllocateLarge(capacity));
+        if (buffer_) std::memcpy(fresh, buffer_ + pos_, unread);
+        FreeLarge(buffer_, capacity_);
+        buffer_ = fresh;
+        capacity_ = capacity;
+    }
+    pos_ = 0;
+    end_ = unread;
+}
+
+// Reads once into the buffer after end_, at most up to `capacity`; the
+// number of bytes read (0 at the end of the file).
+std::size_t TextReader::readMore(std::size_t capacity) {
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer_ + end_, std::min(capacity, capacity_) - end_);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw FileError::io(errno);
+        if (n == 0) ended_ = true;
+        end_ += static_cast<std::size_t>(n);
+        offset_ += static_cast<std::size_t>(n);
+        return static_cast<std::size_t>(n);
+    }
 }
 
 bool TextReader::fill() {
     if (pos_ < end_) return true;
     if (ended_) return false;
-    for (;;) {
-        const ssize_t n = ::read(fd_, buffer_.get(), capacity_);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw FileError::io(errno);
-        pos_ = 0;
-        end_ = static_cast<std::size_t>(n);
-        if (n == 0) ended_ = true;
-        return n > 0;
-    }
+    pos_ = end_ = 0;
+    return readMore(capacity_) > 0;
 }
 
 bool TextReader::atEnd() {
@@ -201,39 +345,79 @@ bool TextReader::atEnd() {
 
 void TextReader::readLine(std::string& line) {
     raw_.clear();
+    bool ascii = true;
     while (fill()) {
-        const char* begin = buffer_.get() + pos_;
-        const std::size_t avail = end_ - pos_;
-        const char* lf = static_cast<const char*>(std::memchr(begin, '\n', avail));
-        const std::size_t upTo = lf ? static_cast<std::size_t>(lf - begin) : avail;
-        const char* eof = static_cast<const char*>(std::memchr(begin, kEndOfFile, upTo));
-        if (eof) {
-            raw_.append(begin, static_cast<std::size_t>(eof - begin));
+        const char* end = buffer_ + end_;
+        const char* stop = AppendLineBytes(buffer_ + pos_, end, raw_, ascii);
+        if (stop == end) {
+            pos_ = end_;
+            continue;
+        }
+        if (*stop == kEndOfFile) {
             ended_ = true;
             pos_ = end_;
-            break;
+        } else {
+            pos_ = static_cast<std::size_t>(stop + 1 - buffer_);
         }
-        raw_.append(begin, upTo);
-        pos_ += upTo;
-        if (lf) {
-            ++pos_;
-            break;
+        break;
+    }
+    DecodeLine(raw_, ascii, line);
+}
+
+std::string_view TextReader::readLines(std::size_t size) {
+    size = std::max<std::size_t>(size, 1);
+    // The block need not be larger than the file (a small file needs no large block).
+    reserve(std::max(capacity_, std::min(size, size_ + 1)));
+    std::size_t checked = 0; // bytes known to hold no 0x1A
+    for (;;) {
+        const char* sub =
+            static_cast<const char*>(std::memchr(buffer_ + checked, kEndOfFile, end_ - checked));
+        if (sub) {
+            // The file ends here; the bytes after the 0x1A are never read.
+            end_ = static_cast<std::size_t>(sub - buffer_);
+            ended_ = true;
         }
+        checked = end_;
+        if (ended_) {
+            pos_ = end_;
+            return {buffer_, end_};
+        }
+        if (end_ >= size || end_ == capacity_) {
+            const char* lf = static_cast<const char*>(::memrchr(buffer_, '\n', end_));
+            if (lf) {
+                pos_ = static_cast<std::size_t>(lf + 1 - buffer_);
+                return {buffer_, pos_};
+            }
+            // A line longer than the block: the block grows to hold it.
+            if (end_ == capacity_) reserve(capacity_ * 2);
+            size = capacity_;
+        }
+        // A large block is read on several threads, each part looked through
+        // for 0x1A as it comes in; a smaller one in chunks, each looked
+        // through while it is in the cache.
+        const std::size_t left = size_ > offset_ ? size_ - offset_ : 0;
+        const std::size_t want = std::min(std::min(size, capacity_) - end_, left);
+        if (const int parts = ReadParts(want); parts > 1) {
+            const PartsRead read = ReadInParts(fd_, offset_, buffer_ + end_, want, parts);
+            offset_ += read.bytes;
+            if (::lseek(fd_, static_cast<off_t>(offset_), SEEK_SET) < 0) ThrowIo();
+            end_ += read.bytes;
+            if (read.endOfFile != std::string_view::npos) {
+                end_ = checked + read.endOfFile;
+                ended_ = true;
+            }
+            checked = end_;
+            continue;
+        }
+        readMore(end_ + kReadChunk);
     }
-    if (raw_.find('\r') != std::string::npos) std::erase(raw_, '\r');
-    line.clear();
-    if (IsAscii(raw_)) {
-        line.append(raw_);
-        return;
-    }
-    Convert(GbkDecoder(), raw_, line, true);
 }
 
 std::size_t TextReader::estimatedLineCount() {
     if (!fill()) return 0;
     const std::size_t seen = end_ - pos_;
     const std::size_t lines =
-        static_cast<std::size_t>(std::count(buffer_.get() + pos_, buffer_.get() + end_, '\n')) + 1;
+        static_cast<std::size_t>(std::count(buffer_ + pos_, buffer_ + end_, '\n')) + 1;
     const std::size_t size = std::max(size_, seen);
     const std::size_t estimate = lines * (size / seen) + lines * (size % seen) / seen + 1;
     // A file of n bytes holds at most n + 1 lines.
@@ -246,44 +430,95 @@ std::string TextReader::readLine() {
     return line;
 }
 
-// ---------------------------------------------------------------- writing
-
-TextWriter::TextWriter(const std::string& path) : file_(path) {
-    // The buffer grows with what is written, up to about one chunk.
+bool LineCursor::next(std::string_view& line) {
+    if (rest_.empty()) return false;
+    const char* begin = rest_.data();
+    const char* end = begin + rest_.size();
+    const char* stop = FindLineStop<true>(begin, end);
+    // The usual line: pure ASCII up to its LF or CR LF, seen as it is.
+    const bool crLf = stop + 1 < end && *stop == '\r' && stop[1] == '\n';
+    if (stop == end || *stop == '\n' || crLf) {
+        line = {begin, stop};
+        rest_ = {stop == end ? end : stop + (crLf ? 2 : 1), end};
+        return true;
+    }
+    raw_.assign(begin, stop);
+    bool ascii = true;
+    stop = AppendLineBytes(stop, end, raw_, ascii);
+    rest_ = {stop == end ? end : stop + 1, end};
+    DecodeLine(raw_, ascii, text_);
+    line = text_;
+    return true;
 }
 
-TextWriter::~TextWriter() = default;
+std::size_t CountLines(std::string_view bytes) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    std::size_t lfs = 0;
+#if defined(__SSE2__)
+    // Sixteen byte counters, each taking at most 255 blocks before they are summed.
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        __m128i counts = _mm_setzero_si128();
+        for (int blocks = 0; blocks < 255 && end - p >= 16; ++blocks, p += 16)
+            counts = _mm_sub_epi8(
+                counts, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf));
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        lfs += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+               static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
+    lfs += static_cast<std::size_t>(std::count(p, end, '\n'));
+    return lfs + (!bytes.empty() && bytes.back() != '\n' ? 1 : 0);
+}
 
-void TextWriter::write(std::string_view text) {
+// ---------------------------------------------------------------- writing
+
+TextLines::TextLines(long long firstLine) : TextLines(firstLine, std::size_t(-1)) {}
+
+TextLines::TextLines(long long firstLine, std::size_t fullAt)
+    : line_(firstLine), firstLine_(firstLine), fullAt_(fullAt) {}
+
+TextLines::~TextLines() = default;
+
+void TextLines::write(std::string_view text) {
     if (IsAscii(text)) {
         buffer_.append(text);
     } else {
-        const std::size_t before = buffer_.size();
-        if (!Convert(GbkEncoder(), text, buffer_, false)) {
-            buffer_.resize(before);
-            throw UnencodableTextError(line_);
-        }
+        encoded_.clear();
+        if (!Convert(GbkEncoder(), text, encoded_, false)) throw UnencodableTextError(line_);
+        buffer_.append(encoded_);
     }
-    if (buffer_.size() >= kWriteChunk) flush();
+    held();
 }
 
-void TextWriter::writeBytes(std::string_view bytes) {
+void TextLines::writeBytes(std::string_view bytes) {
     buffer_.append(bytes);
-    if (buffer_.size() >= kWriteChunk) flush();
+    held();
 }
 
-void TextWriter::endLine() {
+void TextLines::endLine() {
     buffer_ += "\r\n";
     ++line_;
-    if (buffer_.size() >= kWriteChunk) flush();
+    held();
 }
 
-void TextWriter::flush() {
+TextWriter::TextWriter(const std::string& path) : TextLines(1, kWriteChunk), file_(path) {
+    // The buffer grows with what is written, up to about one chunk.
+}
+
+void TextWriter::full() {
     file_.write(buffer_);
     buffer_.clear();
 }
 
+void TextWriter::writeLines(const TextLines& lines) {
+    full();
+    file_.write(lines.buffer_);
+    line_ += lines.line_ - lines.firstLine_;
+}
+
 void TextWriter::commit() {
-    flush();
+    full();
     file_.commit();
 }

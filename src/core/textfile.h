@@ -16,6 +16,12 @@
 // - bytes that are not GBK decode to U+FFFD; pure-ASCII lines are copied as they are;
 // - any input is read to its end without a crash or a hang.
 //
+// Reading many lines at once (a large import, its lines on several threads):
+//   std::string_view bytes = in.readLines(64 << 20);  // whole lines as the file holds them
+//   LineCursor lines(bytes);
+//   std::string_view line;
+//   while (lines.next(line)) { ... }                    // each line by the rules above
+//
 // Writing (TextWriter):
 //   TextWriter out(path);            // creates a temporary file beside path
 //   out.write("P1"); out.write(","); out.endLine();   // or out.writeLine("P1,1,2")
@@ -28,6 +34,7 @@
 //   SaveRefusedError) instead of being written as "?": nothing is lost silently.
 #include "core/atomicfile.h"
 #include "core/errors.h"
+#include "core/memory.h"
 
 #include <cstddef>
 #include <memory>
@@ -71,35 +78,66 @@ public:
     // The next line, UTF-8, without its line end; an empty text at the end.
     void readLine(std::string& line);
     std::string readLine();
+    // The bytes of the next lines as the file holds them (undecoded, line ends
+    // kept), about `size` bytes: up to and with the last LF that fits, all
+    // of a line longer than `size`, the rest of the file at its end, the
+    // bytes before a 0x1A (the reader is then at its end). Empty only at the
+    // end. Valid until the reader is next used; read them with LineCursor.
+    std::string_view readLines(std::size_t size);
     // About how many lines the file has, from its size and the first block
     // read; never more than the size allows (one line per byte, plus one).
     std::size_t estimatedLineCount();
 
 private:
     bool fill();
+    std::size_t readMore(std::size_t capacity);
+    void reserve(std::size_t capacity);
 
     int fd_ = -1;
-    std::size_t size_ = 0; // bytes, when opened
-    bool ended_ = false;
-    std::unique_ptr<char[]> buffer_;
+    std::size_t size_ = 0;   // bytes, when opened
+    std::size_t offset_ = 0; // bytes read from the file
+    bool ended_ = false;     // no more bytes to read from the file (its end or a 0x1A)
+    char* buffer_ = nullptr;
     std::size_t capacity_ = 0;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     std::string raw_;
 };
 
-// TextWriter: a file written as a whole or not at all. The text goes into a
-// temporary file beside the target; commit() renames it over the target, and
-// a writer destroyed uncommitted removes it, so a failed or refused save
-// leaves the old file whole.
-class TextWriter {
+// The lines of bytes from TextReader::readLines, one by one, each as readLine
+// gives it: up to the next LF, every CR dropped, GBK decoded (U+FFFD for a
+// bad byte), a pure-ASCII line as it is. The last line needs no LF. One pass
+// over each line; a pure-ASCII line without a CR inside is not copied.
+class LineCursor {
 public:
-    explicit TextWriter(const std::string& path);
-    ~TextWriter();
-    TextWriter(const TextWriter&) = delete;
-    TextWriter& operator=(const TextWriter&) = delete;
+    explicit LineCursor(std::string_view bytes) : rest_(bytes) {}
+    // The next line, valid until the next call (a view into the bytes or
+    // into the cursor's own text); false after the last line.
+    bool next(std::string_view& line);
 
-    // Appends UTF-8 text to the current line.
+private:
+    std::string_view rest_;
+    std::string raw_;
+    std::string text_;
+};
+
+// How many lines readLines' bytes hold (LFs, and a last line without one).
+std::size_t CountLines(std::string_view bytes);
+
+// TextLines: text encoded as the files hold it (GBK, lines ending CR LF),
+// kept in memory. The lines of one part of a large file are built on a core
+// of their own and then written in order (TextWriter::writeLines); a
+// TextWriter is text lines that go to their file as they are written.
+class TextLines {
+public:
+    // `firstLine`: the 1-based line of the file the first line will be.
+    explicit TextLines(long long firstLine = 1);
+    virtual ~TextLines();
+    TextLines(const TextLines&) = delete;
+    TextLines& operator=(const TextLines&) = delete;
+
+    // Appends UTF-8 text to the current line (UnencodableTextError with
+    // lineNumber() and nothing appended when GBK cannot hold it).
     void write(std::string_view text);
     // Ends the current line with CR LF.
     void endLine();
@@ -109,18 +147,52 @@ public:
         write(text);
         endLine();
     }
-    // Writes out, closes and renames the file over the target.
-    void commit();
 
     // 1-based number of the line being written.
     long long lineNumber() const { return line_; }
+    // The bytes held (for a TextWriter: not yet written to the file).
+    std::string_view bytes() const { return buffer_; }
+    // Room for `bytes` bytes in all (a hint).
+    void reserve(std::size_t bytes) { buffer_.reserve(bytes); }
+
+protected:
+    // Lines whose bytes are handed to full() once they reach `fullAt` bytes.
+    TextLines(long long firstLine, std::size_t fullAt);
+    // Takes the bytes held away (a TextWriter writes them to its file).
+    virtual void full() {}
+    void held() {
+        if (buffer_.size() >= fullAt_) full();
+    }
+
+    // In large blocks: the parts of a large file are built at once, and
+    // fresh memory is touched in huge pages.
+    std::basic_string<char, std::char_traits<char>, LargeBlockAllocator<char>> buffer_;
+    long long line_;
 
 private:
-    void flush();
+    long long firstLine_;
+    std::size_t fullAt_;
+    std::string encoded_; // a non-ASCII text, encoded
+
+    friend class TextWriter;
+};
+
+// TextWriter: a file written as a whole or not at all. The text goes into a
+// temporary file beside the target; commit() renames it over the target, and
+// a writer destroyed uncommitted removes it, so a failed or refused save
+// leaves the old file whole.
+class TextWriter : public TextLines {
+public:
+    explicit TextWriter(const std::string& path);
+    // Writes out, closes and renames the file over the target.
+    void commit();
+    // Appends lines built elsewhere (they were numbered from lineNumber()).
+    void writeLines(const TextLines& lines);
+
+private:
+    void full() override;
 
     AtomicFile file_;
-    long long line_ = 1;
-    std::string buffer_;
 };
 
 // The whole file at `path` written by `write(TextWriter&)`, then committed.

@@ -1,10 +1,10 @@
 #include "grid/computerows.h"
 
-void compute_rows_detail::ClearOutputRows(Grid& output, int from, std::size_t outCount,
+void compute_rows_detail::ClearOutputRows(Grid::PartWriter& writer, int from, std::size_t outCount,
                                           const RowColumns& columns) {
-    for (int r = from; r < output.rowCount(); ++r) {
-        if (columns.copyName) output.setCell(0, r, "");
+    for (int r = from; r < writer.end(); ++r) {
+        if (columns.copyName) writer.setCell(0, r, "");
         for (std::size_t i = 0; i < outCount; ++i)
-            output.setCell(columns.firstOutput + static_cast<int>(i), r, "");
+            writer.setCell(columns.firstOutput + static_cast<int>(i), r, "");
     }
 }

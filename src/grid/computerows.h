@@ -22,13 +22,12 @@
 //   also when an error ends it, so a view refreshes once.
 // - Nothing is allocated per row beyond what the cell texts need.
 // - A large grid (core/parallel.h: from about 50 000 rows, more than one core)
-//   is cut into consecutive runs of rows, each read and converted and its
-//   texts formatted on a core of its own; the texts are then stored in row
-//   order on the calling thread, so the grid, the error (the first failing
-//   row in row order, with its cell) and what is emptied are exactly those of
-//   one core. The conversion must therefore be safe to call for different
-//   rows at once (it reads what it captures; the current ellipsoid belongs to
-//   each thread).
+//   is cut into consecutive runs of rows, each read, converted, formatted and
+//   stored on a core of its own (Grid::PartWriter); the grid, the error (the
+//   first failing row in row order, with its cell) and what is emptied are
+//   exactly those of one core. The conversion must therefore be safe to call
+//   for different rows at once (it reads what it captures; the current
+//   ellipsoid belongs to each thread).
 //
 // A grid that holds its inputs and its results side by side (the polar survey
 // grid) passes itself twice with a RowColumns layout: inputs from column
@@ -36,13 +35,14 @@
 // that takes the row as a second argument is told which grid row it converts
 // (for an error that names it).
 #include "core/fpguard.h"
-#include "core/memory.h"
 #include "core/numbers.h"
 #include "core/parallel.h"
 #include "grid/cellerror.h"
 #include "grid/grid.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <exception>
 #include <string>
@@ -65,18 +65,6 @@ struct RowColumns {
 
 namespace compute_rows_detail {
 
-// The results of one run of rows: the texts of rows first .. end - 1 one after
-// another (Out per row), and the error that ended the run early.
-struct RowTexts {
-    int first = 0;
-    int end = 0;
-    // In large blocks: fresh memory is touched in huge pages, and the cores do
-    // not queue for the page faults of small ones.
-    std::vector<char, LargeBlockAllocator<char>> texts;
-    std::vector<std::size_t, LargeBlockAllocator<std::size_t>> ends; // where each text ends
-    std::exception_ptr error;                                        // raised at row `end` when set
-};
-
 // Reads row `row`, converts it and checks the fault flags.
 template <std::size_t In, std::size_t Out, typename Convert>
 std::array<long double, Out> ConvertRow(const Grid& input, int row, Convert& convert,
@@ -95,9 +83,16 @@ std::array<long double, Out> ConvertRow(const Grid& input, int row, Convert& con
     return results;
 }
 
-// Empties the output cells of rows from .. last (a grid that holds its inputs
-// beside its results keeps the inputs).
-void ClearOutputRows(Grid& output, int from, std::size_t outCount, const RowColumns& columns);
+// Empties the output cells of rows from .. writer.end() - 1 (a grid that
+// holds its inputs beside its results keeps the inputs).
+void ClearOutputRows(Grid::PartWriter& writer, int from, std::size_t outCount,
+                     const RowColumns& columns);
+
+// How one run of rows ended.
+struct PartEnd {
+    std::exception_ptr error; // raised at the run's first failing row when set
+    int clearedFrom = 0;      // the output cells of rows from here to the run's end are empty
+};
 
 } // namespace compute_rows_detail
 
@@ -111,66 +106,50 @@ void ComputeRows(const Grid& input, Grid& output, const std::array<int, Out>& de
     output.setRowCount(input.rowCount());
     const std::size_t dataRows = static_cast<std::size_t>(input.rowCount() - 1);
     const int parts = PartsFor(dataRows);
-    const auto store = [&](int row, const auto& text) {
-        if (columns.copyName) output.setCell(0, row, input.cell(0, row));
-        for (std::size_t i = 0; i < Out; ++i)
-            output.setCell(columns.firstOutput + static_cast<int>(i), row, text(i));
-    };
-    if (parts == 1) {
-        int row = 1;
-        try {
-            for (; row < input.rowCount(); ++row) {
-                const auto results = ConvertRow<In, Out>(input, row, convert, readers, columns);
-                store(row, [&](std::size_t i) { return NumToStr(decimals[i], results[i]); });
-            }
-        } catch (...) {
-            ClearOutputRows(output, row, Out, columns);
-            throw;
-        }
-        return;
-    }
-    // Each part converts its rows into texts of its own; nothing is stored yet.
-    std::vector<RowTexts> runs(static_cast<std::size_t>(parts));
+    std::vector<Grid::PartWriter> writers;
+    writers.reserve(static_cast<std::size_t>(parts));
+    for (int part = 0; part < parts; ++part)
+        writers.emplace_back(output, 1 + static_cast<int>(PartBegin(dataRows, parts, part)),
+                             1 + static_cast<int>(PartBegin(dataRows, parts, part + 1)));
+    std::vector<PartEnd> ends(static_cast<std::size_t>(parts));
+    std::atomic<int> firstFailure{output.rowCount()};
+    // Nothing here throws out of a part: its error is kept for the row order below.
     RunParts(parts, [&](int part) {
-        // Filled in locals and moved in at the end: the runs lie side by
-        // side, and writing them row by row would bounce their cache lines
-        // between the cores.
-        const int first = 1 + static_cast<int>(PartBegin(dataRows, parts, part));
-        const int last = 1 + static_cast<int>(PartBegin(dataRows, parts, part + 1));
-        decltype(RowTexts::texts) texts;
-        decltype(RowTexts::ends) ends;
-        texts.reserve(static_cast<std::size_t>(last - first) * Out * 12);
-        ends.reserve(static_cast<std::size_t>(last - first) * Out);
-        std::exception_ptr error;
-        int row = first;
+        Grid::PartWriter& out = writers[static_cast<std::size_t>(part)];
+        PartEnd& end = ends[static_cast<std::size_t>(part)];
+        int row = out.first();
         try {
-            for (; row < last; ++row) {
+            // A failure in an earlier run empties this one anyway: stop converting.
+            for (; row < out.end() && firstFailure.load(std::memory_order_relaxed) > row; ++row) {
                 const auto results = ConvertRow<In, Out>(input, row, convert, readers, columns);
-                for (std::size_t i = 0; i < Out; ++i) {
-                    const std::string text = NumToStr(decimals[i], results[i]);
-                    texts.insert(texts.end(), text.begin(), text.end());
-                    ends.push_back(texts.size());
-                }
+                if (columns.copyName) out.setCell(0, row, input.cell(0, row));
+                for (std::size_t i = 0; i < Out; ++i)
+                    out.setCell(columns.firstOutput + static_cast<int>(i), row,
+                                NumToStr(decimals[i], results[i]));
             }
         } catch (...) {
-            error = std::current_exception();
+            end.error = std::current_exception();
+            NoteFailedRow(firstFailure, row);
         }
-        runs[static_cast<std::size_t>(part)] = {first, row, std::move(texts), std::move(ends),
-                                                error};
+        end.clearedFrom = end.error                           ? row
+                          : firstFailure.load() < out.first() ? out.first()
+                                                              : out.end();
+        ClearOutputRows(out, end.clearedFrom, Out, columns);
     });
-    // In row order, up to the first row that failed.
-    for (const RowTexts& run : runs) {
-        for (int row = run.first; row < run.end; ++row) {
-            const std::size_t first = static_cast<std::size_t>(row - run.first) * Out;
-            store(row, [&](std::size_t i) {
-                const std::size_t cell = first + i;
-                const std::size_t from = cell == 0 ? 0 : run.ends[cell - 1];
-                return std::string_view(run.texts.data() + from, run.ends[cell] - from);
-            });
-        }
-        if (run.error) {
-            ClearOutputRows(output, run.end, Out, columns);
-            std::rethrow_exception(run.error);
-        }
+    // The first failing row in row order ends the command: every run after
+    // its own holds no result either (a run may have finished before the
+    // failure was known).
+    const auto failed =
+        std::find_if(ends.begin(), ends.end(), [](const PartEnd& e) { return e.error != nullptr; });
+    if (failed != ends.end()) {
+        const int afterFailed = static_cast<int>(failed - ends.begin()) + 1;
+        RunParts(parts, [&](int part) {
+            Grid::PartWriter& out = writers[static_cast<std::size_t>(part)];
+            if (part >= afterFailed &&
+                ends[static_cast<std::size_t>(part)].clearedFrom > out.first())
+                ClearOutputRows(out, out.first(), Out, columns);
+        });
     }
+    output.merge(writers);
+    if (failed != ends.end()) std::rethrow_exception(failed->error);
 }

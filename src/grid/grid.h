@@ -85,6 +85,10 @@ public:
     std::size_t memoryBytes() const;
     // Bytes one row of `colCount` columns takes, long texts aside.
     static std::size_t rowBytes(int colCount);
+    // Bytes a cell's text takes beside its cell (0 for a text that fits in it).
+    static std::size_t pooledBytes(std::string_view text) {
+        return text.size() > kInline ? text.size() : 0;
+    }
     bool hasFixedHeading() const { return fixedHeading_; }
     // Number of fixed rows: 1 with a fixed heading row, else 0.
     int fixedRows() const { return fixedHeading_ ? 1 : 0; }

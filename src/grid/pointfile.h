@@ -26,6 +26,8 @@
 // nothing written, the old file kept) when a written cell holds "," (it would
 // read back as extra fields) or a character GBK cannot hold; the message names
 // the row and the column: "第3行第2列含有逗号,无法保存。", and carries the cell.
+// A large grid (core/parallel.h) is formatted and encoded on every core, with
+// the same bytes and the same refusal (the first refused cell in row order).
 #include "core/memory.h"
 #include "grid/grid.h"
 
@@ -47,18 +49,18 @@ struct PointFileWriter {
     const char* suffix = "";
 };
 
-class TextWriter;
+class TextLines;
 
 // "第3行第2列": a cell as the save refusals name it (row, 0-based column).
 std::string CellPlace(int row, int col);
 // Appends one field to the line being written. Refuses the save
 // (SaveRefusedError) when the text holds "," or a character GBK cannot hold:
 // "<where>含有逗号,无法保存。", "<where>含有GBK编码以外的字符,无法保存。".
-void WriteFileField(TextWriter& out, std::string_view text, const std::string& where);
+void WriteFileField(TextLines& out, std::string_view text, const std::string& where);
 // WriteFileField of the text of cell (col, row) of `grid` (as it stands, or
 // trimmed); a refusal names the cell and carries it (CellError,
 // grid/cellerror.h), so the window can show the user where it is.
-void WriteGridField(TextWriter& out, const Grid& grid, int col, int row, std::string_view text);
+void WriteGridField(TextLines& out, const Grid& grid, int col, int row, std::string_view text);
 
 void ReadPointFile(const std::string& path, Grid& grid, const PointFileReader& reader,
                    std::size_t memoryLimit = AvailableMemory());

@@ -443,3 +443,25 @@ TEST(DxfRead, HatchEdgesWithoutSomeValuesTakeZero) {
     ExpectNear(loops[1][1].a, {7, 0, 0});
     ExpectNear(loops[1][1].b, {0, 8, 0});
 }
+
+TEST(DxfRead, VerticesAndBoundariesBelongToTheirOwnEntity) {
+    // The second polyline gives no vertex count, the third no vertices, the
+    // second hatch no boundary: none of them takes what the one before held.
+    const std::string bytes =
+        "0\nSECTION\n2\nENTITIES\n"
+        "0\nLWPOLYLINE\n8\n0\n90\n2\n10\n1\n20\n2\n10\n3\n20\n4\n"
+        "0\nLWPOLYLINE\n8\n0\n10\n5\n20\n6\n10\n7\n20\n8\n10\n9\n20\n10\n"
+        "0\nLWPOLYLINE\n8\n0\n70\n1\n"
+        "0\nHATCH\n8\n0\n2\nSOLID\n70\n1\n91\n1\n92\n1\n93\n1\n72\n1\n10\n1\n20\n2\n11\n3\n21\n4\n"
+        "0\nHATCH\n8\n0\n2\nSOLID\n70\n1\n91\n0\n"
+        "0\nENDSEC\n0\nEOF\n";
+    const Drawing d = ReadDxfBytes(bytes);
+    ASSERT_EQ(d.entities.size(), 3u);
+    ASSERT_EQ(d.entities[0].points.size(), 2u);
+    ExpectNear(d.entities[0].points[1], {3, 4, 0});
+    ASSERT_EQ(d.entities[1].points.size(), 3u);
+    ExpectNear(d.entities[1].points[0], {5, 6, 0});
+    ExpectNear(d.entities[1].points[2], {9, 10, 0});
+    EXPECT_EQ(d.entities[2].kind, EntityKind::Hatch);
+    ASSERT_EQ(d.entities[2].loops.size(), 1u);
+}

@@ -1,5 +1,8 @@
 #include "core/textfile.h"
 
+#include "core/parallel.h"
+
+#include "../support/random_text.h"
 #include "../support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -122,11 +125,107 @@ TEST(TextReader, AnyBytesReadToTheEndAsUtf8) {
     }
 }
 
+// The lines of `path` read many at a time: after `oneByOne` lines through
+// readLine, blocks of about `size` bytes through LineCursor.
+std::vector<std::string> ReadLinesInBlocks(const std::string& path, std::size_t size,
+                                           int oneByOne = 0) {
+    TextReader in(path);
+    std::vector<std::string> lines;
+    for (int i = 0; i < oneByOne && !in.atEnd(); ++i)
+        lines.push_back(in.readLine());
+    for (std::string_view block; !(block = in.readLines(size)).empty();) {
+        // Whole lines: a block ends after a LF, or at the end of the file.
+        EXPECT_TRUE(block.back() == '\n' || in.atEnd());
+        EXPECT_EQ(block.find('\x1a'), std::string_view::npos);
+        const std::size_t before = lines.size();
+        LineCursor cursor(block);
+        for (std::string_view line; cursor.next(line);)
+            lines.emplace_back(line);
+        EXPECT_EQ(lines.size() - before, CountLines(block));
+    }
+    EXPECT_TRUE(in.atEnd());
+    return lines;
+}
+
 TEST(TextReader, LongLinesAcrossChunks) {
     TempDir dir;
     const std::string longLine(3 * 1024 * 1024 + 17, 'x');
     WriteBytes(dir.path("f.txt"), longLine + "\r\n\xB5\xE3");
-    EXPECT_EQ(ReadAllLines(dir.path("f.txt")), (std::vector<std::string>{longLine, "点"}));
+    const std::vector<std::string> lines = {longLine, "点"};
+    EXPECT_EQ(ReadAllLines(dir.path("f.txt")), lines);
+    for (const std::size_t size : {std::size_t(1), std::size_t(1) << 20, std::size_t(64) << 20})
+        EXPECT_EQ(ReadLinesInBlocks(dir.path("f.txt"), size), lines) << size;
+}
+
+// The rules of the reader written out plainly: the bytes up to the first
+// 0x1A, cut after every LF, every CR dropped, each line decoded.
+std::vector<std::string> LinesByTheRules(std::string bytes) {
+    bytes = bytes.substr(0, bytes.find('\x1a'));
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t lf = std::min(bytes.find('\n', start), bytes.size());
+        std::string line = bytes.substr(start, lf - start);
+        std::erase(line, '\r');
+        lines.push_back(DecodeGbk(line));
+        start = lf + 1;
+    }
+    return lines;
+}
+
+// Lines read one by one and many at a time are the same, whatever the block
+// size and wherever a block or a read ends (between CR and LF, inside a GBK
+// pair, at a 0x1A), also after some lines read one by one.
+TEST(TextReader, LinesInBlocksAreTheLinesOneByOne) {
+    TempDir dir;
+    const std::string path = dir.path("f.txt");
+    std::mt19937 random(22);
+    for (int round = 0; round < 400; ++round) {
+        const std::string bytes = RandomTextFile(random, random() % 120);
+        WriteBytes(path, bytes);
+        const std::vector<std::string> lines = LinesByTheRules(bytes);
+        ASSERT_EQ(ReadAllLines(path), lines) << testing::PrintToString(bytes);
+        for (const std::size_t size : {1, 2, 3, 5, 16, 17, 64, 1 << 20})
+            ASSERT_EQ(ReadLinesInBlocks(path, size, round % 3), lines)
+                << testing::PrintToString(bytes) << " in blocks of " << size;
+    }
+}
+
+// A large block is read on several threads, a part each: the same lines, and
+// a 0x1A in any part ends the file there.
+TEST(TextReader, LargeBlocksReadInParts) {
+    const ScopedParallelPolicy parts({.minItems = 2, .minItemsPerPart = 1, .workers = 5});
+    TempDir dir;
+    const std::string path = dir.path("f.txt");
+    std::mt19937 random(5);
+    std::string bytes;
+    while (bytes.size() < (std::size_t(6) << 20)) {
+        std::string piece = RandomTextFile(random, 40);
+        std::erase(piece, '\x1a');
+        bytes += piece + "P" + std::to_string(bytes.size()) + ",1.5\r\n";
+    }
+    for (const std::size_t at :
+         {bytes.size(), std::size_t(1) << 20, (std::size_t(9) << 19) + 3, bytes.size() - 2}) {
+        std::string file = bytes;
+        if (at < file.size()) file[at] = '\x1a';
+        WriteBytes(path, file);
+        const std::vector<std::string> lines = LinesByTheRules(file);
+        EXPECT_EQ(ReadLinesInBlocks(path, std::size_t(64) << 20), lines) << at;
+        EXPECT_EQ(ReadLinesInBlocks(path, std::size_t(3) << 20, 2), lines) << at;
+    }
+}
+
+TEST(TextReader, CountLines) {
+    const std::pair<std::string, std::size_t> cases[] = {
+        {"", 0},
+        {"A", 1},
+        {"\n", 1},
+        {"A\r\nB", 2},
+        {"\n\n\n", 3},
+        {std::string(40, '\n') + "x", 41},
+        {std::string(5000, 'y') + "\n" + std::string(5000, '\n'), 5001},
+    };
+    for (const auto& [bytes, lines] : cases)
+        EXPECT_EQ(CountLines(bytes), lines) << bytes.size();
 }
 
 // A file written on after it was opened (a record still being saved) is

@@ -16,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -112,6 +114,68 @@ TEST(ParallelRows, SideBySideGridsAndErrorsOfTheConversion) {
                                   {.firstInput = 1, .firstOutput = 2, .copyName = false});
             });
         ASSERT_EQ(got, expected) << "trial " << trial;
+    }
+}
+
+// Results stored on the cores over an output that already holds texts: long
+// names and long results (pooled, not inline), an output grid with more rows
+// than the input, and the same output converted again and again (old long
+// texts overwritten, the pool compacted).
+TEST(ParallelRows, LongTextsOverOldResults) {
+    std::mt19937_64 rng(25);
+    const auto convert = [](const Pair& v) { return Pair{v[0] / 3, v[1] * 1e9}; };
+    Grid one(3, 4000), split(3, 4000);
+    for (int r = 1; r < 4000; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const std::string old(std::size_t(r % 40), char('a' + c));
+            one.setCell(c, r, old);
+            split.setCell(c, r, old);
+        }
+    for (int trial = 0; trial < 12; ++trial) {
+        const int n = 1 + int(rng() % 3000);
+        Grid input = RandomGrid(rng, n, trial % 3 == 0 ? 0 : 1);
+        for (int r = 1; r <= n; r += 1 + int(rng() % 3))
+            input.setCell(0, r, "第" + std::to_string(r) + "号控制点" + std::string(r % 20, 'x'));
+        const std::array<int, 2> decimals = {int(rng() % 12), int(rng() % 12)};
+        const Outcome expected =
+            RunWith(kOneCore, one, [&] { ComputeRows<2, 2>(input, one, decimals, convert); });
+        const Outcome got = RunWith({.minItems = 1, .minItemsPerPart = 1, .workers = 7}, split,
+                                    [&] { ComputeRows<2, 2>(input, split, decimals, convert); });
+        ASSERT_EQ(got, expected) << "trial " << trial << ", " << n << " rows";
+    }
+}
+
+// The first failing row lies in the first run and fails only once every later
+// run has converted and stored all its rows: those rows must be emptied
+// after all.
+TEST(ParallelRows, LaterRunsFinishedBeforeTheFailure) {
+    const int n = 1200, parts = 4, failing = 100;
+    std::mt19937_64 rng(26);
+    const Grid input = RandomGrid(rng, n, 0);
+    for (const bool split : {false, true}) {
+        std::atomic<int> laterRowsDone{0};
+        const int laterRows = n - (1 + int(PartBegin(std::size_t(n), parts, 1))) + 1;
+        const auto convert = [&](const Pair& v, int row) {
+            if (row == failing) {
+                // Waits for the later runs (the threads that run them), if any.
+                for (int spins = 0; split && laterRowsDone.load() < laterRows && spins < 20000000;
+                     ++spins)
+                    std::this_thread::yield();
+                throw AppError("第" + std::to_string(row) + "行无法计算。");
+            }
+            if (row > int(PartBegin(std::size_t(n), parts, 1))) ++laterRowsDone;
+            return Pair{v[0], v[1]};
+        };
+        Grid out(3, 2);
+        const Outcome o =
+            RunWith({.minItems = 1, .minItemsPerPart = 1, .workers = split ? parts : 1}, out, [&] {
+                ComputeRows<2, 2>(input, out, {3, 3}, convert);
+            });
+        EXPECT_EQ(o.end.error.substr(o.end.error.find(": ") + 2), "第100行无法计算。");
+        ASSERT_EQ(int(o.rows.size()), n);
+        for (int r = 1; r <= n; ++r)
+            for (const std::string& text : o.rows[std::size_t(r - 1)])
+                ASSERT_EQ(text.empty(), r >= failing) << "row " << r << (split ? ", split" : "");
     }
 }
 
