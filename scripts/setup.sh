@@ -5,7 +5,7 @@ set -euo pipefail
 kind="${1:-run}"
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
           qt6-qpa-plugins fonts-wqy-zenhei qt6-translations-l10n xdg-utils
-          libzip-dev zlib1g-dev libpugixml-dev xchm)
+          libzip-dev libpugixml-dev xchm)
 # clang with libFuzzer and its sanitizer runtimes; the tests run the fuzz targets too (.ci/run).
 fuzz_packages=(clang libclang-rt-dev)
 case "$kind" in

@@ -1,15 +1,13 @@
 #include "office/package.h"
 
 #include "core/atomicfile.h"
-#include "core/parallel.h"
 #include "office/xml.h"
 
 #include <zip.h>
-#include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -289,200 +287,240 @@ void OfficePackage::convertTemplateToDocument() {
 
 namespace {
 
-// One piece of a part, deflated on its own: a raw deflate stream that ends in
-// a sync flush (byte-aligned, no final block), the part's last piece in the
-// final block, so that the pieces one after the other are the part's stream.
-struct PackedPiece {
-    std::string data;
-    uLong crc = 0;
-    std::size_t size = 0;
+struct SourceFreer {
+    void operator()(zip_source_t* s) const { zip_source_free(s); }
 };
 
-// A deflate stream reused for one piece after another.
-class Deflater {
+// A source of libzip's given by its commands (zip_source_function): what it
+// throws (memory running out) is an error libzip passes on, never an
+// exception through its C code.
+class SourceCallbacks {
 public:
-    Deflater() {
-        // The fast level: a long table's sheet is written in a fraction of the
-        // time the default takes, for a file about a fifth larger.
-        if (deflateInit2(&z_, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-            throw std::bad_alloc();
-    }
-    ~Deflater() { deflateEnd(&z_); }
-    Deflater(const Deflater&) = delete;
-    Deflater& operator=(const Deflater&) = delete;
+    SourceCallbacks() { zip_error_init(&error_); }
+    virtual ~SourceCallbacks() { zip_error_fini(&error_); }
+    SourceCallbacks(const SourceCallbacks&) = delete;
+    SourceCallbacks& operator=(const SourceCallbacks&) = delete;
 
-    void pack(std::string_view in, bool last, PackedPiece& out) {
-        out.size = in.size();
-        out.crc = crc32_z(0, reinterpret_cast<const Bytef*>(in.data()), in.size());
-        deflateReset(&z_);
-        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-        z_.avail_in = static_cast<uInt>(in.size()); // a piece is far below 4 GiB
-        // Into a buffer kept from piece to piece (a piece deflates to a fraction of its size).
-        const std::size_t bound = deflateBound(&z_, static_cast<uLong>(in.size())) + 16;
-        if (capacity_ < bound) {
-            buffer_.reset(new Bytef[bound]);
-            capacity_ = bound;
+    static zip_int64_t callback(void* state, void* data, zip_uint64_t length,
+                                zip_source_cmd_t command) {
+        auto* self = static_cast<SourceCallbacks*>(state);
+        try {
+            return self->handle(data, length, command);
+        } catch (const std::exception&) {
+            zip_error_set(&self->error_, ZIP_ER_MEMORY, 0);
+            return -1;
         }
-        z_.next_out = buffer_.get();
-        z_.avail_out = static_cast<uInt>(capacity_);
-        const int result = deflate(&z_, last ? Z_FINISH : Z_SYNC_FLUSH);
-        // The bound holds the whole stream: it is done at once.
-        if (last ? result != Z_STREAM_END : result != Z_OK || z_.avail_in != 0 || z_.avail_out == 0)
-            throw OfficeFormatError("无法生成文件");
-        out.data.assign(reinterpret_cast<const char*>(buffer_.get()), capacity_ - z_.avail_out);
     }
+
+protected:
+    virtual zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command) = 0;
+
+    zip_error_t error_;
+};
+
+// A part made piece by piece, read by libzip while it writes the archive: the
+// pieces are made one after the other as it asks for bytes. Its size (which
+// the headers need before the data) is counted once by making the pieces
+// and dropping them.
+class PieceSource final : public SourceCallbacks {
+public:
+    explicit PieceSource(std::shared_ptr<const PartContent> content)
+        : content_(std::move(content)) {}
 
 private:
-    z_stream z_{};
-    std::unique_ptr<Bytef[]> buffer_;
-    std::size_t capacity_ = 0;
+    zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command) override {
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            next_ = 0;
+            at_ = 0;
+            piece_.clear();
+            return 0;
+        case ZIP_SOURCE_READ: {
+            char* out = static_cast<char*>(data);
+            zip_uint64_t filled = 0;
+            while (filled < length) {
+                if (at_ == piece_.size()) {
+                    if (next_ == content_->pieceCount()) break;
+                    piece_.clear();
+                    content_->writePiece(next_++, piece_);
+                    at_ = 0;
+                    continue;
+                }
+                const std::size_t n = static_cast<std::size_t>(
+                    std::min<zip_uint64_t>(length - filled, piece_.size() - at_));
+                std::memcpy(out + filled, piece_.data() + at_, n);
+                filled += n;
+                at_ += n;
+            }
+            return static_cast<zip_int64_t>(filled);
+        }
+        case ZIP_SOURCE_CLOSE:
+            std::string().swap(piece_);
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &error_);
+            if (!st) return -1;
+            if (!counted_) {
+                std::string scratch;
+                for (std::size_t i = 0; i < content_->pieceCount(); ++i) {
+                    scratch.clear();
+                    content_->writePiece(i, scratch);
+                    size_ += scratch.size();
+                }
+                counted_ = true;
+            }
+            st->size = size_;
+            st->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&error_, data, length);
+        case ZIP_SOURCE_FREE:
+            delete this;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
+                                                  ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&error_, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    std::shared_ptr<const PartContent> content_;
+    std::size_t next_ = 0; // the next piece to make
+    std::string piece_;    // the piece being read, from at_
+    std::size_t at_ = 0;
+    bool counted_ = false;
+    zip_uint64_t size_ = 0;
 };
 
-void PutLe(std::string& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
+// Where libzip writes the archive: one string, grown as it writes (libzip's
+// own buffer source writes into fragments that are copied out once more).
+class StringSink final : public SourceCallbacks {
+public:
+    std::string& bytes() { return bytes_; }
 
-// A fixed time stamp (2000-01-01 00:00): the same parts give the same bytes.
-constexpr std::uint32_t kDosTime = 0;
-constexpr std::uint32_t kDosDate = (20 << 9) | (1 << 5) | 1;
+private:
+    zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command) override {
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            read_ = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const std::size_t n =
+                static_cast<std::size_t>(std::min<zip_uint64_t>(length, bytes_.size() - read_));
+            std::memcpy(data, bytes_.data() + read_, n);
+            read_ += n;
+            return static_cast<zip_int64_t>(n);
+        }
+        case ZIP_SOURCE_SEEK:
+        case ZIP_SOURCE_SEEK_WRITE: {
+            std::size_t& at = command == ZIP_SOURCE_SEEK ? read_ : written_;
+            const zip_int64_t to =
+                zip_source_seek_compute_offset(at, bytes_.size(), data, length, &error_);
+            if (to < 0) return -1;
+            at = static_cast<std::size_t>(to);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL:
+            return static_cast<zip_int64_t>(read_);
+        case ZIP_SOURCE_TELL_WRITE:
+            return static_cast<zip_int64_t>(written_);
+        case ZIP_SOURCE_BEGIN_WRITE:
+        case ZIP_SOURCE_REMOVE:
+            bytes_.clear();
+            written_ = 0;
+            return 0;
+        case ZIP_SOURCE_WRITE: {
+            const auto n = static_cast<std::size_t>(length);
+            if (written_ == bytes_.size())
+                bytes_.append(static_cast<const char*>(data), n);
+            else
+                bytes_.replace(written_, std::min(n, bytes_.size() - written_),
+                               static_cast<const char*>(data), n);
+            written_ += n;
+            return static_cast<zip_int64_t>(n);
+        }
+        case ZIP_SOURCE_COMMIT_WRITE:
+        case ZIP_SOURCE_ROLLBACK_WRITE:
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &error_);
+            if (!st) return -1;
+            st->size = bytes_.size();
+            st->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&error_, data, length);
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_WRITABLE;
+        default:
+            zip_error_set(&error_, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    std::string bytes_;
+    std::size_t read_ = 0, written_ = 0;
+};
 
 } // namespace
 
-// Writes the archive to sink(std::string_view) in order: each part's local
-// header and deflated pieces, then the central directory.
-template <class Sink> void OfficePackage::write(Sink&& sink) const {
+std::string OfficePackage::toBytes() const {
+    zip_error_t error;
+    zip_error_init(&error);
+    StringSink out;
+    std::unique_ptr<zip_source_t, SourceFreer> sink(
+        zip_source_function_create(&SourceCallbacks::callback, &out, &error));
+    if (!sink) ThrowZip("无法生成文件", &error);
+    zip_t* archive = zip_open_from_source(sink.get(), ZIP_TRUNCATE, &error);
+    if (!archive) ThrowZip("无法生成文件", &error);
+    zip_source_keep(sink.get()); // the archive's reference; ours stays until the bytes are taken
+
+    const auto fail = [&] {
+        const std::string detail = zip_strerror(archive);
+        zip_discard(archive);
+        zip_error_fini(&error);
+        throw OfficeFormatError("无法生成文件（" + detail + "）");
+    };
     std::vector<const Part*> order;
     if (const Part* types = find(kContentTypesPart)) order.push_back(types);
     for (const Part& p : parts_)
         if (order.empty() || &p != order.front()) order.push_back(&p);
-    if (order.size() > 0xFFFF) throw OfficeFormatError("无法生成文件（部件过多）");
-
-    // The pieces of every part, packed by as many workers as the work is worth.
-    struct Job {
-        const Part* part;
-        std::size_t index;
-        bool last;
-    };
-    std::vector<Job> jobs;
-    std::vector<std::size_t> firstJob;
-    std::size_t work = 0;
     for (const Part* p : order) {
-        firstJob.push_back(jobs.size());
-        const std::size_t pieces = p->content ? p->content->pieceCount()
-                                              : (p->bytes.size() + kPieceBytes - 1) / kPieceBytes;
-        work += p->content ? p->content->sizeEstimate() : p->bytes.size();
-        for (std::size_t i = 0; i < std::max<std::size_t>(pieces, 1); ++i)
-            jobs.push_back({p, i, i + 1 >= pieces});
+        zip_source_t* data = nullptr;
+        if (p->content && !p->made) {
+            auto* state = new PieceSource(p->content);
+            data = zip_source_function(archive, &SourceCallbacks::callback, state);
+            if (!data) delete state;
+        } else {
+            data = zip_source_buffer(archive, p->bytes.data(), p->bytes.size(), 0);
+        }
+        const zip_int64_t index =
+            data ? zip_file_add(archive, p->name.c_str(), data, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            if (data) zip_source_free(data);
+            fail();
+        }
+        // A fixed time stamp: the same parts give the same bytes.
+        zip_file_set_dostime(archive, static_cast<zip_uint64_t>(index), 0, (20 << 9) | (1 << 5) | 1,
+                             0);
+        // The fast level: a long table's sheet is written in a fraction of the
+        // time the default takes, for a file about a fifth larger.
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
     }
-    firstJob.push_back(jobs.size());
-    std::vector<PackedPiece> packed(jobs.size());
-    const ParallelPolicy& policy = CurrentParallelPolicy();
-    const int workers =
-        work < 2 * kPieceBytes
-            ? 1
-            : static_cast<int>(std::min<std::size_t>(
-                  jobs.size(), static_cast<std::size_t>(policy.workers > 0 ? policy.workers
-                                                                           : AvailableCores())));
-    std::atomic<std::size_t> next{0};
-    RunParts(workers, [&](int) {
-        // Kept by the thread from package to package: many small packages are
-        // written without setting up a deflate stream for each.
-        thread_local Deflater deflater;
-        std::string text;
-        for (std::size_t j; (j = next.fetch_add(1)) < jobs.size();) {
-            const Job& job = jobs[j];
-            std::string_view in;
-            if (job.part->content) {
-                text.clear();
-                if (job.index < job.part->content->pieceCount())
-                    job.part->content->writePiece(job.index, text);
-                in = text;
-            } else {
-                in = std::string_view(job.part->bytes)
-                         .substr(std::min(job.index * kPieceBytes, job.part->bytes.size()),
-                                 kPieceBytes);
-            }
-            deflater.pack(in, job.last, packed[j]);
-        }
-    });
-
-    const auto tooLarge = [] { throw OfficeFormatError("无法生成文件（文件过大）"); };
-    std::string directory;
-    std::uint64_t offset = 0;
-    std::string header;
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const std::string& name = order[k]->name;
-        uLong crc = 0;
-        std::uint64_t size = 0, compressed = 0;
-        for (std::size_t j = firstJob[k]; j < firstJob[k + 1]; ++j) {
-            crc = crc32_combine(crc, packed[j].crc, static_cast<z_off_t>(packed[j].size));
-            size += packed[j].size;
-            compressed += packed[j].data.size();
-        }
-        if (size > 0xFFFFFFFFu || compressed > 0xFFFFFFFFu || offset > 0xFFFFFFFFu ||
-            name.size() > 0xFFFF)
-            tooLarge();
-        const bool utf8 = std::any_of(name.begin(), name.end(),
-                                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-        // What the local header and the directory entry share, from "version needed" on.
-        std::string common;
-        PutLe(common, 20, 2);                  // version needed: deflate
-        PutLe(common, utf8 ? 1u << 11 : 0, 2); // flags: the name in UTF-8
-        PutLe(common, 8, 2);                   // deflated
-        PutLe(common, kDosTime, 2);
-        PutLe(common, kDosDate, 2);
-        PutLe(common, static_cast<std::uint32_t>(crc), 4);
-        PutLe(common, static_cast<std::uint32_t>(compressed), 4);
-        PutLe(common, static_cast<std::uint32_t>(size), 4);
-        PutLe(common, static_cast<std::uint32_t>(name.size()), 2);
-        PutLe(common, 0, 2); // no extra field
-
-        header.clear();
-        PutLe(header, 0x04034b50, 4);
-        header += common;
-        header += name;
-        sink(std::string_view(header));
-        for (std::size_t j = firstJob[k]; j < firstJob[k + 1]; ++j) {
-            sink(std::string_view(packed[j].data));
-            std::string().swap(packed[j].data);
-        }
-
-        PutLe(directory, 0x02014b50, 4);
-        PutLe(directory, 20, 2); // made by: MS-DOS attributes, version 2.0
-        directory += common;
-        PutLe(directory, 0, 2); // no comment
-        PutLe(directory, 0, 2); // disk 0
-        PutLe(directory, 0, 2); // internal attributes
-        PutLe(directory, 0, 4); // external attributes
-        PutLe(directory, static_cast<std::uint32_t>(offset), 4);
-        directory += name;
-        offset += header.size() + compressed;
-    }
-    if (offset + directory.size() > 0xFFFFFFFFu) tooLarge();
-    std::string end;
-    PutLe(end, 0x06054b50, 4);
-    PutLe(end, 0, 2); // this disk
-    PutLe(end, 0, 2); // the directory's disk
-    PutLe(end, static_cast<std::uint32_t>(order.size()), 2);
-    PutLe(end, static_cast<std::uint32_t>(order.size()), 2);
-    PutLe(end, static_cast<std::uint32_t>(directory.size()), 4);
-    PutLe(end, static_cast<std::uint32_t>(offset), 4);
-    PutLe(end, 0, 2); // no comment
-    sink(std::string_view(directory));
-    sink(std::string_view(end));
-}
-
-std::string OfficePackage::toBytes() const {
-    std::string bytes;
-    write([&](std::string_view piece) { bytes += piece; });
-    return bytes;
+    if (zip_close(archive) != 0) fail();
+    zip_error_fini(&error);
+    return std::move(out.bytes());
 }
 
 void OfficePackage::save(const std::string& path) const {
-    AtomicFile out(path);
-    write([&](std::string_view piece) { out.write(piece); });
-    out.commit();
+    WriteFileAtomically(path, toBytes());
 }
 
 TemplateError::TemplateError(const std::string& templatePath, const std::string& problem)

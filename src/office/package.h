@@ -15,11 +15,11 @@
 //   kMaxTotalBytes uncompressed bytes in all (counted while inflating, not
 //   taken from the headers), no encrypted or duplicate entries; anything else
 //   that is not a sound zip is an OfficeFormatError.
-// - Writing puts "[Content_Types].xml" first, then the parts in their order,
-//   each deflated (fast level) in pieces of about kPieceBytes, the pieces of a
-//   large package on several cores; the same parts give the same bytes.
+// - Writing (through libzip) puts "[Content_Types].xml" first, then the parts
+//   in their order, each deflated at the fast level with a fixed time stamp:
+//   the same parts give the same bytes.
 // - A part may be given as PartContent, made piece by piece only as the
-//   package is written (a long sheet's rows), never held whole.
+//   archive is written (a long sheet's rows), never held whole.
 #include "core/errors.h"
 
 #include <cstddef>
@@ -35,17 +35,14 @@ public:
     using AppError::AppError;
 };
 
-// The bytes of a part made when the package is written, in pieces that are
-// made and compressed independently (on several cores at once). What it
+// The bytes of a part made when the package is written, piece after piece
+// as the archive takes them (and once before, to count its size). What it
 // writes must not change once the package has it.
 class PartContent {
 public:
     virtual ~PartContent() = default;
     virtual std::size_t pieceCount() const = 0;
-    // About how many bytes the pieces come to (whether more cores are worth starting).
-    virtual std::size_t sizeEstimate() const = 0;
-    // Appends piece `index` (of about OfficePackage::kPieceBytes) to `out`;
-    // called from several threads at once.
+    // Appends piece `index` (best about a megabyte) to `out`.
     virtual void writePiece(std::size_t index, std::string& out) const = 0;
 };
 
@@ -53,7 +50,6 @@ class OfficePackage {
 public:
     static constexpr std::size_t kMaxParts = 10000;
     static constexpr std::size_t kMaxTotalBytes = std::size_t{256} << 20;
-    static constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
     // An empty package, to be filled with setPart().
     OfficePackage() = default;
@@ -94,7 +90,6 @@ private:
     const Part* find(std::string_view name) const;
     Part* find(std::string_view name);
     Part& put(std::string_view name);
-    template <class Sink> void write(Sink&& sink) const;
 
     std::vector<Part> parts_;
 };

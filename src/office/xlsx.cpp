@@ -590,17 +590,14 @@ struct Writer {
 // A part's text: fixed texts with runs of items between them (texts[0], run 0,
 // texts[1], ..., the last text), the items written only as the package is
 // written, at most itemsPerPiece of them in a piece. Items are numbered over
-// all runs; run k ends before item runEnds[k]; itemsSize is about the size of
-// all the items' text.
+// all runs; run k ends before item runEnds[k].
 class SplicedText final : public PartContent {
 public:
     using WriteItems = std::function<void(std::size_t first, std::size_t last, std::string& out)>;
 
     SplicedText(std::vector<std::string> texts, const std::vector<std::size_t>& runEnds,
-                std::size_t itemsPerPiece, std::size_t itemsSize, WriteItems write)
-        : texts_(std::move(texts)), write_(std::move(write)), size_(itemsSize) {
-        for (const std::string& t : texts_)
-            size_ += t.size();
+                std::size_t itemsPerPiece, WriteItems write)
+        : texts_(std::move(texts)), write_(std::move(write)) {
         std::size_t first = 0;
         for (std::size_t k = 0; k < texts_.size(); ++k) {
             pieces_.push_back({k, 0, 0});
@@ -612,7 +609,6 @@ public:
     }
 
     std::size_t pieceCount() const override { return pieces_.size(); }
-    std::size_t sizeEstimate() const override { return size_; }
     void writePiece(std::size_t index, std::string& out) const override {
         const Piece& p = pieces_[index];
         if (p.text == kItems)
@@ -629,7 +625,6 @@ private:
     };
     std::vector<std::string> texts_;
     WriteItems write_;
-    std::size_t size_;
     std::vector<Piece> pieces_;
 };
 
@@ -704,7 +699,6 @@ std::shared_ptr<const PartContent> Worksheet::serialize() {
     std::vector<std::size_t> runEnds;
     std::vector<std::string> marks;
     std::vector<pugi::xml_node> markNodes;
-    std::size_t rowsSize = 0;
     pugi::xml_node runBefore;
     for (const auto& [number, row] : *added_) {
         const auto next = rows_.upper_bound(number);
@@ -721,7 +715,6 @@ std::shared_ptr<const PartContent> Worksheet::serialize() {
         }
         order.emplace_back(number, &row);
         runEnds.back() = order.size();
-        rowsSize += 48 + 40 * row.cells.size();
     }
     const std::string tree = SerializeXml(xml_);
     for (const pugi::xml_node n : markNodes)
@@ -729,7 +722,7 @@ std::shared_ptr<const PartContent> Worksheet::serialize() {
     // About a megabyte of rows a piece.
     constexpr std::size_t kRowsPerPiece = 2048;
     return std::make_shared<SplicedText>(
-        SplitAtMarks(tree, marks, "无法生成工作表"), runEnds, kRowsPerPiece, rowsSize,
+        SplitAtMarks(tree, marks, "无法生成工作表"), runEnds, kRowsPerPiece,
         [rows = added_, order = std::move(order)](std::size_t first, std::size_t last,
                                                   std::string& out) {
             out.reserve(out.size() + (last - first) * 16 * 48);
@@ -1033,7 +1026,6 @@ void ExcelWorkbook::store() {
                  std::make_shared<SplicedText>(
                      SplitAtMarks(tree, {"<?karbonel-strings?>"}, "无法生成共享字符串"),
                      std::vector<std::size_t>{addedStrings_->size()}, kStringsPerPiece,
-                     addedStrings_->textSize() + 40 * addedStrings_->size(),
                      [strings = std::shared_ptr<const SharedStringPool>(addedStrings_)](
                          std::size_t first, std::size_t last, std::string& out) {
                          constexpr std::string_view open = "<si><t xml:space=\"preserve\">",

@@ -76,8 +76,6 @@ public:
     // for all of them fetched at once.
     void addAll(std::span<const std::string_view> texts, std::size_t* indices);
     std::size_t size() const { return ends_.size(); }
-    // The bytes of all the texts.
-    std::size_t textSize() const { return pool_.size(); }
     std::string_view operator[](std::size_t index) const;
 
 private:

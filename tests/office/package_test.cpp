@@ -1,7 +1,5 @@
 #include "office/package.h"
 
-#include "core/parallel.h"
-
 #include "../support/temp_dir.h"
 #include "../support/word_fixture.h"
 
@@ -17,12 +15,6 @@ class Pieces : public PartContent {
 public:
     explicit Pieces(std::vector<std::string> texts) : texts_(std::move(texts)) {}
     std::size_t pieceCount() const override { return texts_.size(); }
-    std::size_t sizeEstimate() const override {
-        std::size_t size = 0;
-        for (const std::string& t : texts_)
-            size += t.size();
-        return size;
-    }
     void writePiece(std::size_t index, std::string& out) const override { out += texts_[index]; }
 
 private:
@@ -47,12 +39,12 @@ TEST(OfficePackage, RoundTripKeepsEveryPartAndPutsTheContentTypesFirst) {
     EXPECT_EQ(back.mainPartName(), "word/document.xml");
 }
 
-TEST(OfficePackage, LargeAndMadePartsGiveTheSameBytesOnAnyNumberOfCores) {
+TEST(OfficePackage, LargeAndMadePartsGiveTheSameBytesEachTime) {
     OfficePackage pkg = MakeWordPackage("<w:p/>");
-    // Two and a half pieces of text that does not repeat, so each piece deflates on its own.
+    // Two and a half megabytes of text that does not repeat, read by libzip in many blocks.
     std::string large;
     std::mt19937 random(7);
-    while (large.size() < OfficePackage::kPieceBytes * 5 / 2)
+    while (large.size() < std::size_t{5} << 19)
         large += "<w:t>" + std::to_string(random()) + "</w:t>";
     pkg.setPart("word/large.xml", large);
     pkg.setPart("word/empty.xml", "");
@@ -63,11 +55,7 @@ TEST(OfficePackage, LargeAndMadePartsGiveTheSameBytesOnAnyNumberOfCores) {
     const std::string made = pieces[0] + pieces[1] + pieces[2] + pieces[3];
     pkg.setPart("word/nothing.xml", std::make_shared<Pieces>(std::vector<std::string>{}));
 
-    std::string bytes[2];
-    for (const int workers : {1, 4}) {
-        const ScopedParallelPolicy policy({.workers = workers});
-        bytes[workers == 1 ? 0 : 1] = pkg.toBytes();
-    }
+    const std::string bytes[2] = {pkg.toBytes(), pkg.toBytes()};
     EXPECT_EQ(bytes[0], bytes[1]);
     const OfficePackage back = OfficePackage::fromBytes(bytes[1]);
     EXPECT_EQ(back.part("word/large.xml"), large);
@@ -184,6 +172,37 @@ TEST(OfficePackage, SaveReplacesAWholeFileOrNothing) {
     std::filesystem::create_directory(dir.path("folder.docx"));
     EXPECT_THROW(pkg.save(dir.path("folder.docx")), FileError);
     EXPECT_EQ(dir.entryCount(), 2u);
+}
+
+// A part that cannot be made (memory runs out on the way): the failure comes
+// out of libzip as an error, wherever the pieces are asked for, and the file
+// saved before stays as it was.
+class FailingPieces : public PartContent {
+public:
+    explicit FailingPieces(std::size_t failAt) : failAt_(failAt) {}
+    std::size_t pieceCount() const override { return 3; }
+    void writePiece(std::size_t index, std::string& out) const override {
+        if (calls_++ == failAt_) throw std::bad_alloc();
+        out += "<piece" + std::to_string(index) + "/>";
+    }
+
+private:
+    std::size_t failAt_;
+    mutable std::size_t calls_ = 0;
+};
+
+TEST(OfficePackage, APartThatCannotBeMadeIsAnErrorAndNothingIsSaved) {
+    // The first call is while the size is counted, the fourth while the data is read.
+    for (const std::size_t failAt : {0u, 3u, 5u}) {
+        TempDir dir;
+        const std::string target = dir.path("report.docx");
+        WriteBytes(target, "old contents");
+        OfficePackage pkg = MakeWordPackage("<w:p/>");
+        pkg.setPart("word/made.xml", std::make_shared<FailingPieces>(failAt));
+        EXPECT_THROW(pkg.save(target), OfficeFormatError) << failAt;
+        EXPECT_EQ(ReadBytes(target), "old contents");
+        EXPECT_EQ(dir.entryCount(), 1u);
+    }
 }
 
 TEST(OfficePackage, OpensOnlyRegularFiles) {
