@@ -509,41 +509,22 @@ void Reader::finishObject() {
         addText();
         break;
     case Kind::Spline:
-        notKept("SPLINE");
-        break;
     case Kind::Ellipse:
-        notKept("ELLIPSE");
-        break;
     case Kind::XLine:
-        notKept("XLINE");
-        break;
     case Kind::Ray:
-        notKept("RAY");
-        break;
     case Kind::Trace:
-        notKept("TRACE");
-        break;
     case Kind::Face3d:
-        notKept("3DFACE");
-        break;
     case Kind::Solid:
-        notKept("SOLID");
-        break;
     case Kind::ArcAlignedText:
-        notKept("ARCALIGNEDTEXT");
-        break;
     case Kind::Attrib:
-        notKept("ATTRIB");
+    case Kind::Leader:
+    case Kind::Image:
+        // Kinds the model has no entity for, counted by their own name.
+        notKept(std::string(finishing_));
         break;
     case Kind::Dimension:
         // Dimension types 0 to 6; a dimension of type 7 is no dimension.
         if ((groups_.integer(70) & 7) != 7) notKept("DIMENSION");
-        break;
-    case Kind::Leader:
-        notKept("LEADER");
-        break;
-    case Kind::Image:
-        notKept("IMAGE");
         break;
     default:
         break;
