@@ -100,7 +100,7 @@ long double DmsTextToDeg(std::string_view text) {
 long double DegToDms(long double deg) {
     const DmsParts p = SplitDegrees(deg);
     const long double dms = p.minutes / 100 + p.degrees + p.seconds / 10000;
-    CheckFinite(dms);
+    if (!geodesy_detail::IsFinite(dms)) CheckFinite(dms);
     return dms;
 }
 

@@ -74,6 +74,6 @@ XY BLtoXY(long double B, long double l) {
 
 long double StripZoneNumber(long double y) {
     const long double stripped = y - Truncate(y / 1000000) * 1000000;
-    CheckFinite(stripped);
+    if (!IsFinite(stripped)) CheckFinite(stripped);
     return stripped;
 }

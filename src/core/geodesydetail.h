@@ -31,13 +31,15 @@ constexpr double k1_6 = 1.0 / 6, k1_24 = 1.0 / 24, k1_120 = 1.0 / 120, k1_720 = 
 }
 
 // Toward zero, as truncl but without switching the x87 rounding mode (which
-// stalls the pipeline): values from 2^63 up are whole already.
-inline long double Truncate(long double x) {
-    const long double magnitude = std::fabs(x);
-    if (!(magnitude < 0x1p63L)) return x;                // whole, infinite or NaN
-    long double whole = (magnitude + 0x1p63L) - 0x1p63L; // nearest
-    if (whole > magnitude) whole -= 1;
-    return std::copysign(whole, x);
+// stalls the pipeline) and without a branch on the fraction: fisttp stores
+// toward zero whatever the mode. Values from 2^63 up are whole already; a
+// zero keeps the sign of x, as truncl's.
+[[gnu::always_inline]] inline long double Truncate(long double x) {
+    if (!(std::fabs(x) < 0x1p63L)) return x; // whole, infinite or NaN
+    long long whole;
+    asm("fisttpll %0" : "=m"(whole) : "t"(x) : "st");
+    if (whole == 0) return std::copysign(0.0L, x);
+    return static_cast<long double>(whole);
 }
 
 inline void Raise(int fault) {
