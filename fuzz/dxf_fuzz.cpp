@@ -7,18 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-// Freed memory waits in AddressSanitizer's quarantine (256 MB by default)
-// before it is used again, so that nearly every allocation of a run touched
-// fresh pages, whose faults cost more than the reading itself on a virtual
-// machine. A run allocates a few kilobytes: 16 MB still holds what hundreds
-// of runs freed, so a use after free is caught as before.
-extern "C" const char* __asan_default_options() {
-    return "quarantine_size_mb=16";
-}
-#endif
-#endif
+#include "asan_options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
+#include <zip.h>
 
 // The fuzzer's bytes as a regular file, rewritten for each input. A memfd
 // keeps the disk out of it; its /proc path opens like any file on disk.
@@ -74,4 +77,39 @@ inline bool IsValidUtf8(std::string_view s) {
         i += extra + 1;
     }
     return true;
+}
+
+// A zip package holding these parts uncompressed: the sound package a target
+// wraps its input in, made without the deflate set-up that saving a package
+// pays per part (the targets' own saves still deflate as the program does).
+inline std::string
+StoredZip(std::initializer_list<std::pair<std::string_view, std::string_view>> parts) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!buffer) std::abort();
+    zip_source_keep(buffer);
+    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    if (!archive) std::abort();
+    for (const auto& [name, bytes] : parts) {
+        zip_source_t* part = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+        const zip_int64_t index =
+            part ? zip_file_add(archive, std::string(name).c_str(), part, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0 || zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                                                  ZIP_CM_STORE, 0) != 0)
+            std::abort();
+    }
+    if (zip_close(archive) != 0) std::abort();
+    std::string out;
+    zip_stat_t st;
+    if (zip_source_stat(buffer, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        zip_source_open(buffer) != 0)
+        std::abort();
+    out.resize(static_cast<std::size_t>(st.size));
+    if (zip_source_read(buffer, out.data(), st.size) != static_cast<zip_int64_t>(st.size))
+        std::abort();
+    zip_source_close(buffer);
+    zip_source_free(buffer);
+    zip_error_fini(&error);
+    return out;
 }

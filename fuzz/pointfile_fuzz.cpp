@@ -3,6 +3,7 @@
 // one row per line, every cell well-formed UTF-8 without a line end; a grid
 // that saves reads back cell for cell; read in parts on several threads, the
 // grid is that of one core.
+#include "asan_options.h"
 #include "conversion/compensation.h"
 #include "conversion/gauss.h"
 #include "conversion/parameterfiles.h"

@@ -6,6 +6,7 @@
 // the styles or the shared strings XML inside a sound package, where the
 // sheet code is reached. Any bytes give a workbook or a TemplateError naming
 // the file, never a crash, a hang or a leak.
+#include "asan_options.h"
 #include "fuzz_support.h"
 #include "office/xlsx.h"
 #include "tools/powerline.h"
@@ -26,27 +27,27 @@ std::string Wrap(int part, std::string_view xml) {
             "</styleSheet>",
         std::string("<sst xmlns=\"") + kMain + "\"><si><t>a</t></si></sst>"};
     parts[part - 1] = xml;
-    OfficePackage pkg;
-    pkg.setPart("[Content_Types].xml",
-                "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
-                "vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml\"/></Types>");
-    pkg.setPart("_rels/.rels", "<Relationships>" + kRelationship +
-                                   "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
-    pkg.setPart("xl/workbook.xml",
-                std::string("<workbook xmlns=\"") + kMain +
-                    "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                    "relationships\"><sheets><sheet name=\"s\" sheetId=\"1\" r:id=\"rId1\"/>"
-                    "</sheets></workbook>");
-    pkg.setPart("xl/_rels/workbook.xml.rels",
-                "<Relationships><Relationship Id=\"rId1\"" + kRelationship.substr(13) +
-                    "worksheet\" Target=\"worksheets/sheet1.xml\"/>" + kRelationship +
-                    "styles\" Target=\"styles.xml\"/>" + kRelationship +
-                    "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>");
-    pkg.setPart("xl/worksheets/sheet1.xml", parts[0]);
-    pkg.setPart("xl/styles.xml", parts[1]);
-    pkg.setPart("xl/sharedStrings.xml", parts[2]);
-    return pkg.toBytes();
+    const std::string rels = "<Relationships><Relationship Id=\"rId1\"" + kRelationship.substr(13) +
+                             "worksheet\" Target=\"worksheets/sheet1.xml\"/>" + kRelationship +
+                             "styles\" Target=\"styles.xml\"/>" + kRelationship +
+                             "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>";
+    const std::string workbook =
+        std::string("<workbook xmlns=\"") + kMain +
+        "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships\"><sheets><sheet name=\"s\" sheetId=\"1\" r:id=\"rId1\"/>"
+        "</sheets></workbook>";
+    return StoredZip(
+        {{"[Content_Types].xml",
+          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+          "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+          "vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml\"/></Types>"},
+         {"_rels/.rels", "<Relationships>" + kRelationship +
+                             "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+         {"xl/workbook.xml", workbook},
+         {"xl/_rels/workbook.xml.rels", rels},
+         {"xl/worksheets/sheet1.xml", parts[0]},
+         {"xl/styles.xml", parts[1]},
+         {"xl/sharedStrings.xml", parts[2]}});
 }
 
 // Three data rows; the texts need every kind of escape.
