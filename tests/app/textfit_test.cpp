@@ -111,6 +111,11 @@ int ColumnsWidth(const StringGrid* grid) {
     return width;
 }
 
+// True when the grid has the width it asks for: its columns at their typical
+// widths and room for the vertical scroll bar, so that the last column's last
+// digits are not under the bar once the grid holds more rows than it shows.
+bool HasItsWidth(const StringGrid* grid) { return grid->width() >= grid->sizeHint().width(); }
+
 } // namespace
 
 class TextFitTest : public WindowTest {};
@@ -134,6 +139,14 @@ TEST_F(TextFitTest, NamesAndCoordinatesShowWholeInEveryWindow) {
                 EXPECT_TRUE(ColumnShows(grid, c, kName))
                     << className << " " << grid->objectName().toStdString() << " " << c;
             }
+        // A window that cannot be enlarged opens wide enough for every grid.
+        const bool fixedSize = window->minimumSize() == window->maximumSize();
+        for (StringGrid* grid : window->findChildren<StringGrid*>()) {
+            if (!fixedSize) continue;
+            EXPECT_TRUE(HasItsWidth(grid))
+                << className << " " << grid->objectName().toStdString() << " " << grid->width()
+                << " < " << grid->sizeHint().width();
+        }
         for (const GridCoordinates& g : fit->second.grids) {
             auto* grid = window->findChild<StringGrid*>(g.grid);
             ASSERT_NE(grid, nullptr) << className << " " << g.grid;
@@ -167,8 +180,9 @@ TEST_F(TextFitTest, TheMeasuresSeeAClippedText) {
 
 TEST_F(TextFitTest, AGrowingWindowGivesItsGridsTheRoom) {
     TFormMain main;
-    // "二公共点简易转换", "多公共点相似变换", "平面->平面", "抵偿高程面坐标转换".
-    for (const char* command : {"PMZH1", "PMZH2", "tqPtoP", "N9"}) {
+    // "二公共点简易转换", "多公共点相似变换", the four between-ellipsoid windows,
+    // "抵偿高程面坐标转换".
+    for (const char* command : {"PMZH1", "PMZH2", "tqPtoP", "tqDtoP", "tqPtoD", "N8", "N9"}) {
         SCOPED_TRACE(command);
         QWidget* window = main.openCommand(command);
         ASSERT_NE(window, nullptr);
@@ -180,6 +194,7 @@ TEST_F(TextFitTest, AGrowingWindowGivesItsGridsTheRoom) {
             EXPECT_GE(ColumnsWidth(grid), grid->viewport()->width())
                 << grid->objectName().toStdString();
             EXPECT_TRUE(ColumnShows(grid, 0, kName)) << grid->objectName().toStdString();
+            EXPECT_TRUE(HasItsWidth(grid)) << grid->objectName().toStdString();
         }
         window->close();
     }

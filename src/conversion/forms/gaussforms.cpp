@@ -165,9 +165,12 @@ GaussForm::GaussForm(const GaussFormKind& kind, QWidget* owner) : QWidget(owner)
                                     GridSpec("StringGrid2", kind.output), kGaussPointWriter, this);
     GroupBox3->adopt("GroupBox3", {StringGrid2, ToolBar2, ToolButton6, ToolButton7});
     GroupBox3->setHandler(ToolButton6, [this] { ToolButton6Click(); });
+    // No stretch factors: with them each box is only sure of its minimum width,
+    // and the window (which cannot be enlarged) would split the room in halves,
+    // leaving the wider grid's last column under its scroll bar.
     auto* grids = new QHBoxLayout;
-    grids->addWidget(GroupBox2, 1);
-    grids->addWidget(GroupBox3, 1);
+    grids->addWidget(GroupBox2);
+    grids->addWidget(GroupBox3);
     layout->addLayout(grids, 1);
     // Wider than the designer's client where the grids' columns need it.
     SetUpFixedWindow(this, QString::fromUtf8(kind.caption),
