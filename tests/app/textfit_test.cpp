@@ -140,13 +140,12 @@ TEST_F(TextFitTest, NamesAndCoordinatesShowWholeInEveryWindow) {
                     << className << " " << grid->objectName().toStdString() << " " << c;
             }
         // A window that cannot be enlarged opens wide enough for every grid.
-        const bool fixedSize = window->minimumSize() == window->maximumSize();
-        for (StringGrid* grid : window->findChildren<StringGrid*>()) {
-            if (!fixedSize) continue;
-            EXPECT_TRUE(HasItsWidth(grid))
-                << className << " " << grid->objectName().toStdString() << " " << grid->width()
-                << " < " << grid->sizeHint().width();
-        }
+        if (window->minimumSize() == window->maximumSize())
+            for (StringGrid* grid : window->findChildren<StringGrid*>()) {
+                EXPECT_TRUE(HasItsWidth(grid))
+                    << className << " " << grid->objectName().toStdString() << " "
+                    << grid->width() << " < " << grid->sizeHint().width();
+            }
         for (const GridCoordinates& g : fit->second.grids) {
             auto* grid = window->findChild<StringGrid*>(g.grid);
             ASSERT_NE(grid, nullptr) << className << " " << g.grid;
