@@ -1,6 +1,7 @@
 #include "cad/drawing.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <unordered_map>
@@ -19,7 +20,7 @@ template <typename T> T* FindByName(std::vector<T>& items, const std::string& na
 
 class ExtentsBuilder {
 public:
-    explicit ExtentsBuilder(const Drawing& d) : drawing_(d) {}
+    explicit ExtentsBuilder(const Drawing& d) : blocks_(d.blocks) {}
 
     Extents of(const Entity& e, int depth) {
         Extents box;
@@ -34,9 +35,11 @@ public:
             break;
         case EntityKind::Text:
         case EntityKind::MText:
+        case EntityKind::Attribute:
+        case EntityKind::AttributeDefinition:
             if (!e.points.empty()) {
                 const CadPoint& p = e.points.front();
-                const double length = static_cast<double>(e.text.size()) * 0.6 * e.height;
+                const double length = static_cast<double>(ShownText(e).size()) * 0.6 * e.height;
                 const double c = std::cos(e.rotation * kDeg), s = std::sin(e.rotation * kDeg);
                 box.add(p.x, p.y);
                 box.add(p.x + c * length, p.y + s * length);
@@ -46,6 +49,8 @@ public:
             break;
         case EntityKind::Insert:
             if (!e.points.empty()) addInsert(box, e, depth);
+            for (const Entity& a : e.attributes)
+                box.add(of(a, depth));
             break;
         case EntityKind::Hatch:
             for (const HatchLoop& loop : e.loops)
@@ -89,7 +94,7 @@ private:
     }
 
     void addInsert(Extents& box, const Entity& e, int depth) {
-        const Block* block = drawing_.findBlock(e.block);
+        const Block* block = blocks_.find(e.block);
         const CadPoint& p = e.points.front();
         if (!block) {
             box.add(p.x, p.y);
@@ -108,7 +113,7 @@ private:
                 box.add(p.x + c * x - s * y, p.y + s * x + c * y);
     }
 
-    const Drawing& drawing_;
+    BlockNames blocks_;
     std::unordered_map<const Block*, Extents> cache_;
 };
 
@@ -140,6 +145,17 @@ Drawing::Drawing() {
     linetypes.push_back({"BYLAYER", "", {}});
     linetypes.push_back({"CONTINUOUS", "Solid line", {}});
     styles.push_back({"Standard", 0, 1, 0, "txt", ""});
+}
+
+BlockNames::BlockNames(const std::vector<Block>& blocks) {
+    byName_.reserve(blocks.size());
+    for (const Block& b : blocks)
+        byName_.emplace(b.name, &b);
+}
+
+const Block* BlockNames::find(const std::string& name) const {
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 const Block* Drawing::findBlock(const std::string& name) const {
@@ -196,12 +212,121 @@ CadPoint ArcEnd(const Entity& arc) {
             c.y + arc.radius * std::sin(arc.endAngle * kDeg), c.z};
 }
 
+std::optional<BulgeArc> ArcOfBulge(const CadPoint& p, const CadPoint& q, double bulge) {
+    const double chord = std::hypot(q.x - p.x, q.y - p.y);
+    if (bulge == 0 || !std::isfinite(bulge) || chord == 0 || !std::isfinite(chord))
+        return std::nullopt;
+    const double theta = 4 * std::atan(bulge);
+    const double r = chord / (2 * std::sin(theta / 2));
+    const double mx = (p.x + q.x) / 2, my = (p.y + q.y) / 2;
+    const double h = r * std::cos(theta / 2);
+    const double ux = -(q.y - p.y) / chord, uy = (q.x - p.x) / chord;
+    BulgeArc arc;
+    arc.centre = {mx + ux * h, my + uy * h, 0};
+    arc.radius = std::abs(r);
+    arc.startAngle = std::atan2(p.y - arc.centre.y, p.x - arc.centre.x) / kDeg;
+    arc.sweep = theta / kDeg;
+    return arc;
+}
+
+namespace {
+
+// A %% code at text[i] (i at the first %): appends what it shows and
+// returns the length of the code, or 0 when there is none.
+std::size_t SpecialCode(const std::string& text, std::size_t i, std::string& out) {
+    if (i + 2 >= text.size() || text[i + 1] != '%') return 0;
+    switch (std::tolower(static_cast<unsigned char>(text[i + 2]))) {
+    case 'd':
+        out += "°";
+        return 3;
+    case 'c':
+        out += "⌀";
+        return 3;
+    case 'p':
+        out += "±";
+        return 3;
+    case '%':
+        out += '%';
+        return 3;
+    case 'u':
+    case 'o':
+    case 'k':
+        return 3;
+    default:
+        break;
+    }
+    if (i + 4 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 2])) &&
+        std::isdigit(static_cast<unsigned char>(text[i + 3])) &&
+        std::isdigit(static_cast<unsigned char>(text[i + 4]))) {
+        const int code = (text[i + 2] - '0') * 100 + (text[i + 3] - '0') * 10 + (text[i + 4] - '0');
+        if (code >= 32 && code < 127) {
+            out += static_cast<char>(code);
+            return 5;
+        }
+    }
+    return 0;
+}
+
+// A caret code at text[i] (a control character as ^ and a letter): ^I a tab,
+// ^J a line feed (newline, or a blank where a text has one line), "^ " a caret.
+std::size_t CaretCode(const std::string& text, std::size_t i, char newline, std::string& out) {
+    if (i + 1 >= text.size()) return 0;
+    switch (text[i + 1]) {
+    case 'I':
+        out += '\t';
+        return 2;
+    case 'J':
+        out += newline;
+        return 2;
+    case ' ':
+        out += '^';
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+std::string TextPlain(const std::string& text) {
+    if (text.find_first_of("%^") == std::string::npos) return text;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = 0;
+        if (text[i] == '%') n = SpecialCode(text, i, out);
+        if (text[i] == '^') n = CaretCode(text, i, ' ', out);
+        if (n == 0) out += text[i++];
+        i += n;
+    }
+    return out;
+}
+
+std::string ShownText(const Entity& e) {
+    switch (e.kind) {
+    case EntityKind::MText:
+        return MTextPlain(e.text);
+    case EntityKind::AttributeDefinition:
+        return TextPlain(e.tag);
+    default:
+        return TextPlain(e.text);
+    }
+}
+
 std::string MTextPlain(const std::string& content) {
     std::string out;
     out.reserve(content.size());
     for (std::size_t i = 0; i < content.size(); ++i) {
         const char ch = content[i];
         if (ch == '{' || ch == '}') continue;
+        if (ch == '%' || ch == '^') {
+            const std::size_t n =
+                ch == '%' ? SpecialCode(content, i, out) : CaretCode(content, i, '\n', out);
+            if (n > 0) {
+                i += n - 1;
+                continue;
+            }
+        }
         if (ch != '\\' || i + 1 >= content.size()) {
             out += ch;
             continue;

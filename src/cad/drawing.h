@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct CadPoint {
@@ -26,6 +29,10 @@ enum class EntityKind : std::uint8_t {
     MText,
     Insert,
     Hatch,
+    // A block attribute: the text of an insertion (ATTRIB, in Entity::attributes
+    // of its insert) or its definition in a block (ATTDEF, prompt and default).
+    Attribute,
+    AttributeDefinition,
 };
 
 // One edge of a hatch boundary: a straight segment (a to b) or a circular
@@ -59,17 +66,23 @@ struct Entity {
     double radius = 0;
     double startAngle = 0; // arcs, degrees counter-clockwise from east
     double endAngle = 0;
-    // Text and MText.
+    // Text and MText, attributes (their value; an ATTDEF's default).
     std::string text;
     double height = 0;
     double rotation = 0;    // degrees (also Insert)
     double widthFactor = 1; // Text; MText: the reference width (0: none)
     std::string style = "Standard";
     int hAlign = 0; // Text 72; MText: the attachment point (1..9)
-    int vAlign = 0; // Text 73
+    int vAlign = 0; // Text 73, attributes 74
+    // Attributes: the tag, an ATTDEF's prompt and the flags (1 invisible,
+    // 2 constant, 4 verify, 8 preset).
+    std::string tag;
+    std::string prompt;
+    int attributeFlags = 0;
     // Insert.
     std::string block;
     double scaleX = 1, scaleY = 1, scaleZ = 1;
+    std::vector<Entity> attributes; // in the coordinates the insert is in
     // Hatch (solid fill).
     std::vector<HatchLoop> loops;
     bool operator==(const Entity&) const = default;
@@ -127,6 +140,7 @@ public:
     // by kind ("SPLINE", "extended data", ...) with a count.
     std::map<std::string, long long> notKept;
 
+    // Linear in the blocks: a pass over many inserts uses a BlockNames.
     const Block* findBlock(const std::string& name) const;
     Block* findBlock(const std::string& name);
     const Layer* findLayer(const std::string& name) const;
@@ -140,12 +154,25 @@ public:
     Extents extentsOf(const Entity& e) const;
 };
 
+// The blocks of a drawing by name, found in constant time; made for a pass
+// over the drawing during which its block list does not change. Where two
+// blocks share a name the first counts, as in Drawing::findBlock.
+class BlockNames {
+public:
+    explicit BlockNames(const std::vector<Block>& blocks);
+    const Block* find(const std::string& name) const;
+
+private:
+    std::unordered_map<std::string_view, const Block*> byName_;
+};
+
 // The first and last point of an arc.
 CadPoint ArcStart(const Entity& arc);
 CadPoint ArcEnd(const Entity& arc);
 
 // Points of an entity a click snaps to: the point, line ends, polyline
-// vertices, circle and arc centres (and arc ends), text and block insertions.
+// vertices, circle and arc centres (and arc ends), text and block insertions
+// and the insertion points of a block's visible attributes.
 template <typename Sink> void ForEachSnapPoint(const Entity& e, Sink&& sink) {
     switch (e.kind) {
     case EntityKind::Arc:
@@ -155,7 +182,18 @@ template <typename Sink> void ForEachSnapPoint(const Entity& e, Sink&& sink) {
         break;
     case EntityKind::Text:
     case EntityKind::MText:
+    case EntityKind::AttributeDefinition:
         if (!e.points.empty()) sink(e.points.front());
+        break;
+    case EntityKind::Attribute:
+        if (!e.points.empty() && !(e.attributeFlags & 1)) sink(e.points.front());
+        break;
+    case EntityKind::Insert:
+        for (const CadPoint& p : e.points)
+            sink(p);
+        // The visible attributes snap like texts.
+        for (const Entity& a : e.attributes)
+            ForEachSnapPoint(a, sink);
         break;
     case EntityKind::Hatch:
         break;
@@ -169,5 +207,26 @@ template <typename Sink> void ForEachSnapPoint(const Entity& e, Sink&& sink) {
 // Counter-clockwise sweep of an arc in degrees, in (0, 360].
 double ArcSweep(double startAngle, double endAngle);
 
-// The text an MTEXT shows: paragraph breaks as line feeds, format codes removed.
+// The arc a polyline segment from p to q with this bulge (the tangent of a
+// quarter of its angle, negative clockwise) follows; sweep is in degrees,
+// negative clockwise. A zero bulge or a zero chord gives none.
+struct BulgeArc {
+    CadPoint centre;
+    double radius = 0;
+    double startAngle = 0;
+    double sweep = 0;
+};
+std::optional<BulgeArc> ArcOfBulge(const CadPoint& p, const CadPoint& q, double bulge);
+
+// The text a TEXT or an attribute shows: the special codes %%d (degree),
+// %%c (diameter), %%p (plus-minus), %%% (percent) and %%nnn (character nnn)
+// as their characters, the %%u and %%o switches (underline, overline) removed.
+std::string TextPlain(const std::string& text);
+
+// The text an MTEXT shows: paragraph breaks as line feeds, format codes
+// removed, ^I as a tab, ^J as a line feed and the %% codes as in TextPlain.
 std::string MTextPlain(const std::string& content);
+
+// The text an entity shows (TEXT, MTEXT, an attribute: its value, an
+// attribute definition: its tag).
+std::string ShownText(const Entity& e);

@@ -14,6 +14,7 @@
 #include "cad/drawing.h"
 #include "core/errors.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,10 +24,16 @@ public:
     using AppError::AppError;
 };
 
+// The longest string value (a text, a name) read whole; longer ones are cut
+// and counted as not kept, and a save refuses a text that would be longer.
+inline constexpr std::size_t kDxfMaxString = 65535;
+
 // Throws FileError when the file cannot be read, DxfError when it is no DXF.
 Drawing ReadDxf(const std::string& path);
 Drawing ReadDxfBytes(std::string_view bytes);
 
+// Throws DxfError, before anything is written, for a text longer than
+// kDxfMaxString bytes in the file.
 void WriteDxf(const Drawing& drawing, const std::string& path);
 std::string DxfBytes(const Drawing& drawing);
 

@@ -1,7 +1,8 @@
 // DXF reader: the group-code/value pairs of the file are read straight from
 // its bytes, without copying, and each object (what a group 0 or 9 starts)
 // is turned into the model when the next one starts, from the last value of
-// each group code it held.
+// each group code it held. The groups after a 101 (an embedded object, as
+// AutoCAD 2018 writes after an MTEXT's own) are the embedded object's.
 #include "cad/dxf.h"
 #include "cad/dxftext.h"
 
@@ -20,14 +21,17 @@
 #include <locale.h>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace {
 
 constexpr double kRadToDeg = 180.0 / std::numbers::pi;
-// A value longer than this is cut (and counted as not kept).
+// A value (other than a string: kDxfMaxString) longer than this is cut and
+// counted as not kept.
 constexpr std::size_t kMaxValue = 1023;
 // Group codes that can hold a value; 1000 and up are extended data.
 constexpr int kGroupCodes = 1100;
@@ -41,6 +45,7 @@ const char* const kTrueColor = "真彩色";
 const char* const kPatternHatch = "HATCH(图案填充)";
 const char* const kInclined = "倾斜拉伸方向的实体";
 const char* const kTruncated = "过长的字符串(已截断)";
+const char* const kMTextColumns = "MTEXT(分栏)";
 
 double Finite(double v) {
     return std::isfinite(v) ? v : 0.0;
@@ -188,6 +193,7 @@ enum class Kind {
     MText,
     ArcAlignedText,
     Attrib,
+    AttDef,
     Dimension,
     Leader,
     Hatch,
@@ -225,6 +231,7 @@ Kind KindOf(std::string_view name) {
         {"MTEXT", Kind::MText},
         {"ARCALIGNEDTEXT", Kind::ArcAlignedText},
         {"ATTRIB", Kind::Attrib},
+        {"ATTDEF", Kind::AttDef},
         {"DIMENSION", Kind::Dimension},
         {"LEADER", Kind::Leader},
         {"HATCH", Kind::Hatch},
@@ -248,7 +255,7 @@ bool IsKnownEntity(std::string_view name) {
         "POINT",     "LINE",   "LWPOLYLINE", "POLYLINE", "VERTEX", "SEQEND",         "CIRCLE",
         "ARC",       "TEXT",   "MTEXT",      "INSERT",   "HATCH",  "SPLINE",         "ELLIPSE",
         "XLINE",     "RAY",    "TRACE",      "3DFACE",   "SOLID",  "ARCALIGNEDTEXT", "ATTRIB",
-        "DIMENSION", "LEADER", "IMAGE"};
+        "DIMENSION", "LEADER", "IMAGE",      "ATTDEF"};
     return std::find(std::begin(known), std::end(known), name) != std::end(known);
 }
 
@@ -257,7 +264,7 @@ struct EdgeGroups {
     bool defined = false;
     int type = 0; // 1 line, 2 arc, 3 elliptic arc, 4 spline; 0 polyline
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    double cx = 0, cy = 0, radius = 0, angle1 = 0, angle2 = 0; // angles in radians
+    double cx = 0, cy = 0, radius = 0, angle1 = 0, angle2 = 0; // angles in degrees
     bool ccw = true;
     std::vector<std::vector<double>> vertices; // polyline boundary: x, y[, bulge]
 };
@@ -309,9 +316,12 @@ private:
     void addLine();
     void addCircle();
     void addArc();
+    void textFields(Entity& e, int vAlignCode);
     void addText();
     void addMText();
     void addInsert();
+    void addAttribute();
+    void addAttributeDefinition();
     void addPolyline();
     void addVertex(double x, double y, double z, double bulge);
     void lwPolylineData(int code, std::string_view value);
@@ -329,7 +339,8 @@ private:
     std::string styleName(std::string_view raw);
     Entity start(EntityKind kind);
     void unmirror(Entity& e) const;
-    void finish(Entity e);
+    bool keep(Entity& e);
+    Entity* finish(Entity e);
     void flushPolyline();
     void flushHatch();
 
@@ -378,12 +389,21 @@ private:
     bool inBlock_ = false;
     bool skippingBlock_ = false;
     std::size_t blockIndex_ = 0;
+    std::unordered_map<std::string, std::size_t> blockNames_; // the first of each name
+    // The insert whose attributes (ATTRIB ... SEQEND) follow, if kept.
+    Entity* attributeOwner_ = nullptr;
+    bool attributesFollow_ = false;
+    // In an object's embedded object (after its group 101), and what it held.
+    bool embedded_ = false;
+    int columnKind_ = 0;
+    int columns_ = 0;
     bool paper_ = false;
     bool mirrored_ = false;
     std::string mtextChunks_;
     Entity polyline_;
     bool havePolyline_ = false;
     double polylineElevation_ = 0;
+    bool polyline3d_ = false;
     Entity hatch_;
     bool haveHatch_ = false;
     bool hatchSolid_ = false;
@@ -437,6 +457,8 @@ void Reader::object(int code, std::string_view value) {
         finishObject();
     }
     groups_.clear();
+    embedded_ = false;
+    columnKind_ = columns_ = 0;
     settingKey_ = {};
     dashes_.clear();
     firstHatchLoop_ = true;
@@ -492,6 +514,8 @@ void Reader::finishObject() {
     }
     case Kind::SeqEnd:
         flushPolyline();
+        attributeOwner_ = nullptr;
+        attributesFollow_ = false;
         break;
     case Kind::Arc:
         addArc();
@@ -508,6 +532,12 @@ void Reader::finishObject() {
     case Kind::Text:
         addText();
         break;
+    case Kind::Attrib:
+        addAttribute();
+        break;
+    case Kind::AttDef:
+        addAttributeDefinition();
+        break;
     case Kind::Spline:
     case Kind::Ellipse:
     case Kind::XLine:
@@ -516,7 +546,6 @@ void Reader::finishObject() {
     case Kind::Face3d:
     case Kind::Solid:
     case Kind::ArcAlignedText:
-    case Kind::Attrib:
     case Kind::Leader:
     case Kind::Image:
         // Kinds the model has no entity for, counted by their own name.
@@ -533,6 +562,13 @@ void Reader::finishObject() {
 
 // A group of the object being read.
 void Reader::objectData(int code, std::string_view value) {
+    if (code == 101) embedded_ = true;
+    if (embedded_) {
+        // An MTEXT's embedded object gives its columns (71 their kind, 0 none; 72 their count).
+        if (code == 71) columnKind_ = DxfInt(value);
+        if (code == 72) columns_ = DxfInt(value);
+        return;
+    }
     switch (kind_) {
     case Kind::MText:
         if (code == 3) mtextChunks_ += value;
@@ -627,7 +663,7 @@ void Reader::addBlock() {
         return;
     }
     if (upper.starts_with("*PAPER_SPACE") || upper.starts_with("$PAPER_SPACE") || name.empty() ||
-        d_.findBlock(name)) {
+        !blockNames_.emplace(name, d_.blocks.size()).second) {
         skippingBlock_ = true;
         return;
     }
@@ -692,6 +728,8 @@ void Reader::unmirror(Entity& e) const {
         break;
     }
     case EntityKind::Text:
+    case EntityKind::Attribute:
+    case EntityKind::AttributeDefinition:
         e.rotation = 180 - e.rotation;
         break;
     case EntityKind::Insert:
@@ -714,18 +752,27 @@ void Reader::unmirror(Entity& e) const {
     }
 }
 
-void Reader::finish(Entity e) {
+// Whether an entity read is kept (not of the paper space), made ready to be.
+bool Reader::keep(Entity& e) {
     if (skippingBlock_ || (paper_ && !inBlock_)) {
         if (paper_ || skippingBlock_) notKept(kPaperSpace);
-        return;
+        return false;
     }
     unmirror(e);
     if (!inBlock_ && !target_) d_.ensureLayer(e.layer);
     if (e.linetype != "BYLAYER" && e.linetype != "BYBLOCK") d_.ensureLinetype(e.linetype);
-    if (inBlock_ && blockIndex_ < d_.blocks.size())
-        d_.blocks[blockIndex_].entities.push_back(std::move(e));
-    else
-        d_.entities.push_back(std::move(e));
+    return true;
+}
+
+// The entity where it is kept, or null; valid until the next one is kept.
+Entity* Reader::finish(Entity e) {
+    attributeOwner_ = nullptr;
+    attributesFollow_ = false;
+    if (!keep(e)) return nullptr;
+    std::vector<Entity>& list =
+        inBlock_ && blockIndex_ < d_.blocks.size() ? d_.blocks[blockIndex_].entities : d_.entities;
+    list.push_back(std::move(e));
+    return &list.back();
 }
 
 void Reader::addPoint() {
@@ -757,11 +804,12 @@ void Reader::addArc() {
     finish(std::move(e));
 }
 
-void Reader::addText() {
-    Entity e = start(EntityKind::Text);
+// The groups a TEXT shares with the attributes (whose vertical alignment is
+// group 74, their 73 being a field length).
+void Reader::textFields(Entity& e, int vAlignCode) {
     e.points = {{Finite(groups_.real(10)), Finite(groups_.real(20)), Finite(groups_.real(30))}};
     e.hAlign = groups_.integer(72);
-    e.vAlign = groups_.integer(73);
+    e.vAlign = groups_.integer(vAlignCode);
     if (e.hAlign != 0 || e.vAlign != 0)
         e.points.push_back({Finite(groups_.real(11, NAN)), Finite(groups_.real(21, NAN)),
                             Finite(groups_.real(31, NAN))});
@@ -770,23 +818,49 @@ void Reader::addText() {
     e.widthFactor = width > 0 && std::isfinite(width) ? width : 1;
     e.text = decoder_.decode(groups_.text(1));
     e.style = styleName(groups_.text(7));
-    const double angle = (groups_.real(50) * 2 * std::numbers::pi) / 360.0;
-    e.rotation = Finite(angle * kRadToDeg);
+    // Degrees as the file gives them: a save writes back the same number.
+    e.rotation = Finite(groups_.real(50));
+}
+
+void Reader::addText() {
+    Entity e = start(EntityKind::Text);
+    textFields(e, 73);
+    finish(std::move(e));
+}
+
+// An ATTRIB belongs to the insert before it (its group 66 set); one without
+// such an insert is counted as not kept.
+void Reader::addAttribute() {
+    Entity e = start(EntityKind::Attribute);
+    textFields(e, 74);
+    e.tag = decoder_.decode(groups_.text(2));
+    e.attributeFlags = groups_.integer(70);
+    if (!attributeOwner_) {
+        notKept(attributesFollow_ ? kPaperSpace : "ATTRIB");
+        return;
+    }
+    if (keep(e)) attributeOwner_->attributes.push_back(std::move(e));
+}
+
+void Reader::addAttributeDefinition() {
+    Entity e = start(EntityKind::AttributeDefinition);
+    textFields(e, 74);
+    e.tag = decoder_.decode(groups_.text(2));
+    e.prompt = decoder_.decode(groups_.text(3));
+    e.attributeFlags = groups_.integer(70);
     finish(std::move(e));
 }
 
 void Reader::addMText() {
+    // Degrees: the angle as the file gives it, or that of the direction of the
+    // text's x axis (dxflib up to 2.0.2.0 wrote the angle in radians).
     double angle = 0.0;
     if (groups_.has(50)) {
         angle = groups_.real(50);
-        if (libraryVersion_ > 0x02000200) angle = (angle * 2 * std::numbers::pi) / 360.0;
+        if (libraryVersion_ <= 0x02000200) angle *= kRadToDeg;
     } else if (groups_.has(11) && groups_.has(21)) {
-        // The direction of the text's x axis.
-        const double x = groups_.real(11), y = groups_.real(21);
-        if (std::fabs(x) < 1.0e-6)
-            angle = y > 0.0 ? std::numbers::pi / 2.0 : std::numbers::pi / 2.0 * 3.0;
-        else
-            angle = std::atan(y / x);
+        const double x = Finite(groups_.real(11)), y = Finite(groups_.real(21));
+        if (x != 0 || y != 0) angle = std::atan2(y, x) * kRadToDeg;
     }
     Entity e = start(EntityKind::MText);
     e.points = {{Finite(groups_.real(10)), Finite(groups_.real(20)), Finite(groups_.real(30))}};
@@ -798,7 +872,8 @@ void Reader::addMText() {
     e.text = decoder_.decode(mtextChunks_);
     mtextChunks_.clear();
     e.style = styleName(groups_.text(7));
-    e.rotation = Finite(angle * kRadToDeg);
+    e.rotation = Finite(angle);
+    if (columnKind_ != 0 && columns_ > 1) notKept(kMTextColumns);
     finish(std::move(e));
 }
 
@@ -817,7 +892,10 @@ void Reader::addInsert() {
     e.scaleZ = scale(43);
     e.rotation = Finite(groups_.real(50));
     if (groups_.integer(70, 1) > 1 || groups_.integer(71, 1) > 1) notKept("MINSERT(阵列)");
-    finish(std::move(e));
+    const bool attributes = groups_.integer(66) != 0;
+    Entity* kept = finish(std::move(e));
+    attributesFollow_ = attributes;
+    attributeOwner_ = attributes ? kept : nullptr;
 }
 
 // --------------------------------------------------------------- polylines
@@ -851,7 +929,11 @@ void Reader::addPolyline() {
     } else {
         polyline_ = start(light ? EntityKind::LwPolyline : EntityKind::Polyline);
         polyline_.closed = (flags & 1) != 0;
-        polylineElevation_ = light ? Finite(groups_.real(38)) : 0;
+        // A 2D polyline lies at its elevation: the z of its own point (some
+        // writers give a 38 instead); a 3D polyline's vertices have their own.
+        polyline3d_ = !light && (flags & 8) != 0;
+        polylineElevation_ =
+            Finite(light || !groups_.has(30) ? groups_.real(38) : groups_.real(30));
         havePolyline_ = true;
     }
     if (kind_ == Kind::LwPolyline)
@@ -863,9 +945,10 @@ void Reader::addPolyline() {
 
 void Reader::addVertex(double x, double y, double z, double bulge) {
     if (!havePolyline_) return;
-    if (polyline_.kind == EntityKind::LwPolyline) z = polylineElevation_;
+    // Only 2D polylines have arcs; a 3D polyline's bulges mean nothing.
+    if (!polyline3d_) z = polylineElevation_;
     polyline_.points.push_back({Finite(x), Finite(y), Finite(z)});
-    polyline_.bulges.push_back(Finite(bulge));
+    polyline_.bulges.push_back(polyline3d_ ? 0 : Finite(bulge));
 }
 
 void Reader::flushPolyline() {
@@ -923,7 +1006,6 @@ void Reader::hatchData(int code, std::string_view value) {
         }
         return;
     }
-    const auto radians = [&] { return DxfReal(value) / 360.0 * 2 * std::numbers::pi; };
     if (edge_.type == 1) {
         switch (code) {
         case 10:
@@ -954,10 +1036,10 @@ void Reader::hatchData(int code, std::string_view value) {
             if (edge_.type == 2) edge_.radius = DxfReal(value);
             break;
         case 50:
-            edge_.angle1 = radians();
+            edge_.angle1 = DxfReal(value);
             break;
         case 51:
-            edge_.angle2 = radians();
+            edge_.angle2 = DxfReal(value);
             break;
         case 73:
             edge_.ccw = DxfInt(value) != 0;
@@ -995,11 +1077,14 @@ void Reader::addEdgeToModel(const EdgeGroups& edge) {
         h.arc = true;
         h.centre = {Finite(edge.cx), Finite(edge.cy), 0};
         h.radius = Finite(edge.radius);
-        h.startAngle = Finite(edge.angle1 * kRadToDeg);
-        h.endAngle = Finite(edge.angle2 * kRadToDeg);
+        h.startAngle = Finite(edge.angle1);
+        h.endAngle = Finite(edge.angle2);
         h.ccw = edge.ccw;
         loop.push_back(h);
     } else if (!edge.vertices.empty()) {
+        // A polyline boundary: its segments as edges, a bulged one as the arc
+        // it stands for (clockwise arcs with their angles mirrored, as an arc
+        // edge gives them).
         const auto& vs = edge.vertices;
         for (std::size_t i = 0; i < vs.size(); ++i) {
             const auto& p = vs[i];
@@ -1008,6 +1093,17 @@ void Reader::addEdgeToModel(const EdgeGroups& edge) {
             HatchEdge h;
             h.a = {Finite(p[0]), Finite(p[1]), 0};
             h.b = {Finite(q[0]), Finite(q[1]), 0};
+            if (const auto arc = ArcOfBulge(h.a, h.b, p.size() > 2 ? Finite(p[2]) : 0)) {
+                h = HatchEdge();
+                h.arc = true;
+                h.centre = arc->centre;
+                h.radius = arc->radius;
+                h.ccw = arc->sweep > 0;
+                double start = h.ccw ? arc->startAngle : -arc->startAngle;
+                if (start < 0) start += 360;
+                h.startAngle = start;
+                h.endAngle = start + std::abs(arc->sweep);
+            }
             loop.push_back(h);
         }
     } else {
@@ -1124,6 +1220,8 @@ std::string LineError(long line) {
 } // namespace
 
 Drawing ReadDxfBytes(std::string_view bytes) {
+    // Some programs start the file with a UTF-8 byte-order mark.
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     if (bytes.starts_with("AutoCAD Binary DXF"))
         throw DxfError("不支持二进制DXF文件,请另存为ASCII格式的DXF。");
     if (bytes.starts_with("AC10")) throw DxfError("这是DWG图形文件,请在CAD中另存为DXF后再打开。");
@@ -1155,8 +1253,9 @@ Drawing ReadDxfBytes(std::string_view bytes) {
             throw DxfError(LineError(2 * groups + 1));
         if (lines.cut()) break;
         std::string_view value = IsStringCode(code) ? valueLine : TrimmedLine(valueLine);
-        if (value.size() > kMaxValue) {
-            value = value.substr(0, kMaxValue);
+        const std::size_t limit = IsStringCode(code) ? kDxfMaxString : kMaxValue;
+        if (value.size() > limit) {
+            value = value.substr(0, limit);
             ++drawing.notKept[kTruncated];
         }
         if (code == 0) entityName = value;

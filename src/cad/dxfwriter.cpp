@@ -35,8 +35,15 @@ public:
         text.append(value);
         text += "\r\n";
     }
-    // A UTF-8 text of the drawing: GBK under ANSI_936.
-    void txt(int code, std::string_view utf8) { str(code, EncodeDxfText(utf8)); }
+    // A UTF-8 text of the drawing: GBK under ANSI_936, no longer than a
+    // reader takes whole.
+    void txt(int code, std::string_view utf8) {
+        const std::string bytes = EncodeDxfText(utf8);
+        if (bytes.size() > kDxfMaxString)
+            throw DxfError("图形中有过长的文字(超过" + std::to_string(kDxfMaxString) +
+                           "字节),无法保存为DXF。");
+        str(code, bytes);
+    }
     void integer(int code, long long value) {
         char buf[24];
         auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
@@ -376,30 +383,19 @@ private:
             break;
         case EntityKind::Text:
             common(o, "TEXT", e, owner);
-            o.str(100, "AcDbText");
-            o.point(10, At(e, 0));
-            o.real(40, e.height);
-            o.txt(1, e.text);
-            if (e.rotation != 0) o.real(50, e.rotation);
-            if (e.widthFactor != 1) o.real(41, e.widthFactor);
-            o.txt(7, e.style);
-            if (e.hAlign != 0) o.integer(72, e.hAlign);
-            if (e.hAlign != 0 || e.vAlign != 0) o.point(11, At(e, 1));
+            text(o, e);
             o.str(100, "AcDbText");
             if (e.vAlign != 0) o.integer(73, e.vAlign);
+            break;
+        case EntityKind::Attribute:
+        case EntityKind::AttributeDefinition:
+            attribute(o, e, owner);
             break;
         case EntityKind::MText:
             mtext(o, e, owner);
             break;
         case EntityKind::Insert:
-            common(o, "INSERT", e, owner);
-            o.str(100, "AcDbBlockReference");
-            o.txt(2, e.block);
-            o.point(10, At(e, 0));
-            if (e.scaleX != 1) o.real(41, e.scaleX);
-            if (e.scaleY != 1) o.real(42, e.scaleY);
-            if (e.scaleZ != 1) o.real(43, e.scaleZ);
-            if (e.rotation != 0) o.real(50, e.rotation);
+            insert(o, e, owner);
             break;
         case EntityKind::LwPolyline:
             common(o, "LWPOLYLINE", e, owner);
@@ -419,6 +415,49 @@ private:
             hatch(o, e, owner);
             break;
         }
+    }
+
+    // The groups of a TEXT that the attributes share.
+    static void text(Out& o, const Entity& e) {
+        o.str(100, "AcDbText");
+        o.point(10, At(e, 0));
+        o.real(40, e.height);
+        o.txt(1, e.text);
+        if (e.rotation != 0) o.real(50, e.rotation);
+        if (e.widthFactor != 1) o.real(41, e.widthFactor);
+        o.txt(7, e.style);
+        if (e.hAlign != 0) o.integer(72, e.hAlign);
+        if (e.hAlign != 0 || e.vAlign != 0) o.point(11, At(e, 1));
+    }
+
+    // An ATTRIB (of an insert, its owner) or an ATTDEF (of a block).
+    void attribute(Out& o, const Entity& e, Handle owner) {
+        const bool definition = e.kind == EntityKind::AttributeDefinition;
+        common(o, definition ? "ATTDEF" : "ATTRIB", e, owner);
+        text(o, e);
+        o.str(100, definition ? "AcDbAttributeDefinition" : "AcDbAttribute");
+        if (definition) o.txt(3, e.prompt);
+        o.txt(2, e.tag);
+        o.integer(70, e.attributeFlags);
+        if (e.vAlign != 0) o.integer(74, e.vAlign);
+    }
+
+    void insert(Out& o, const Entity& e, Handle owner) {
+        const Handle h = common(o, "INSERT", e, owner);
+        o.str(100, "AcDbBlockReference");
+        if (!e.attributes.empty()) o.integer(66, 1);
+        o.txt(2, e.block);
+        o.point(10, At(e, 0));
+        if (e.scaleX != 1) o.real(41, e.scaleX);
+        if (e.scaleY != 1) o.real(42, e.scaleY);
+        if (e.scaleZ != 1) o.real(43, e.scaleZ);
+        if (e.rotation != 0) o.real(50, e.rotation);
+        if (e.attributes.empty()) return;
+        for (const Entity& a : e.attributes)
+            attribute(o, a, h);
+        Entity end;
+        end.layer = e.layer;
+        common(o, "SEQEND", end, h);
     }
 
     void mtext(Out& o, const Entity& e, Handle owner) {

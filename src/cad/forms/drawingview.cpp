@@ -48,7 +48,7 @@ struct Transform {
 class Painter {
 public:
     Painter(QPainter& p, const DrawingView& v, const Drawing& d, const QRectF& area)
-        : p_(p), v_(v), d_(d), area_(area.adjusted(-4, -4, 4, 4)) {}
+        : p_(p), v_(v), d_(d), blocks_(d.blocks), area_(area.adjusted(-4, -4, 4, 4)) {}
 
     void entities(const std::vector<Entity>& list, const Transform& t, int depth, int blockColor) {
         for (const Entity& e : list)
@@ -106,18 +106,9 @@ private:
             out.push_back(at(t, e.points[i]));
             const double bulge = i < e.bulges.size() ? e.bulges[i] : 0;
             if (bulge == 0 || (i + 1 == n && !e.closed)) continue;
-            const CadPoint& p = e.points[i];
-            const CadPoint& q = e.points[(i + 1) % n];
-            const double chord = std::hypot(q.x - p.x, q.y - p.y);
-            if (chord == 0) continue;
-            const double theta = 4 * std::atan(bulge);
-            const double r = chord / (2 * std::sin(theta / 2));
-            const double mx = (p.x + q.x) / 2, my = (p.y + q.y) / 2;
-            const double h = r * std::cos(theta / 2);
-            const double ux = -(q.y - p.y) / chord, uy = (q.x - p.x) / chord;
-            const CadPoint c{mx + ux * h, my + uy * h, 0};
-            const double a0 = std::atan2(p.y - c.y, p.x - c.x) / kDeg;
-            arcPoints(out, t, c, std::abs(r), a0, theta / kDeg);
+            const auto arc = ArcOfBulge(e.points[i], e.points[(i + 1) % n], bulge);
+            if (!arc) continue;
+            arcPoints(out, t, arc->centre, arc->radius, arc->startAngle, arc->sweep);
             out.pop_back();
         }
     }
@@ -161,11 +152,28 @@ private:
         }
         case EntityKind::Text:
         case EntityKind::MText:
-            text(e, t, color);
+            text(e, ShownText(e), t, color);
+            break;
+        case EntityKind::Attribute:
+            if (!(e.attributeFlags & 1)) text(e, ShownText(e), t, color);
+            break;
+        case EntityKind::AttributeDefinition:
+            // In model space its tag; in an insert only a constant one shows,
+            // with its value (the others come with the insert's attributes).
+            if (depth == 0)
+                text(e, ShownText(e), t, color);
+            else if ((e.attributeFlags & 3) == 2)
+                text(e, TextPlain(e.text), t, color);
             break;
         case EntityKind::Insert: {
-            const Block* b = d_.findBlock(e.block);
-            if (!b || depth >= kMaxBlockDepth) break;
+            for (const Entity& a : e.attributes)
+                entity(a, t, depth, aci);
+            const Block* b = blocks_.find(e.block);
+            // A block inside itself (directly or through others) is not
+            // drawn again: once is what it shows.
+            if (!b || depth >= kMaxBlockDepth ||
+                std::find(open_.begin(), open_.end(), b) != open_.end())
+                break;
             const double c = std::cos(e.rotation * kDeg), s = std::sin(e.rotation * kDeg);
             const CadPoint& ip = e.points[0];
             // Block coordinates: minus base, scaled, rotated, moved to the insertion.
@@ -175,7 +183,9 @@ private:
                             c * e.scaleY,
                             ip.x - (c * e.scaleX * b->base.x - s * e.scaleY * b->base.y),
                             ip.y - (s * e.scaleX * b->base.x + c * e.scaleY * b->base.y)};
+            open_.push_back(b);
             entities(b->entities, local.then(t), depth + 1, aci);
+            open_.pop_back();
             break;
         }
         case EntityKind::Hatch: {
@@ -205,10 +215,11 @@ private:
         }
     }
 
-    void text(const Entity& e, const Transform& t, const QColor& color) {
+    void text(const Entity& e, std::string shown, const Transform& t, const QColor& color) {
         const double pixels = e.height * t.scale() * v_.scale();
         const QPointF q = at(t, e.points[0]);
-        const std::string shown = e.kind == EntityKind::MText ? MTextPlain(e.text) : e.text;
+        for (std::size_t tab; (tab = shown.find('\t')) != std::string::npos;)
+            shown.replace(tab, 1, "    ");
         const double width = pixels * 0.8 * static_cast<double>(shown.size());
         if (!QRectF(q.x() - width - pixels, q.y() - width - pixels, 2 * (width + pixels),
                     2 * (width + pixels))
@@ -239,6 +250,8 @@ private:
     QPainter& p_;
     const DrawingView& v_;
     const Drawing& d_;
+    BlockNames blocks_;
+    std::vector<const Block*> open_; // the blocks being drawn, outermost first
     QRectF area_;
 };
 
