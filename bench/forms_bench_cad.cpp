@@ -75,13 +75,15 @@ const std::string& SurveyFile() {
 
 void BM_ReadDxf200k(benchmark::State& state) {
     const std::string& path = SurveyFile();
-    for (auto _ : state) benchmark::DoNotOptimize(ReadDxf(path).entities.size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadDxf(path).entities.size());
 }
 BENCHMARK(BM_ReadDxf200k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WriteDxf200k(benchmark::State& state) {
     const std::string path = QDir::tempPath().toStdString() + "/karbonel_bench_out.dxf";
-    for (auto _ : state) WriteDxf(SurveyDrawing(), path);
+    for (auto _ : state)
+        WriteDxf(SurveyDrawing(), path);
 }
 BENCHMARK(BM_WriteDxf200k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -111,8 +113,8 @@ void BM_SnapPerMouseMove200k(benchmark::State& state) {
     std::uniform_real_distribution<double> sx(0, 1400), sy(0, 800);
     for (auto _ : state) {
         const QPointF at(sx(rng), sy(rng));
-        QMouseEvent move(QEvent::MouseMove, at, w.View->mapToGlobal(at), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at, w.View->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(w.View, &move);
         benchmark::DoNotOptimize(w.View->snapMarker());
     }
@@ -124,7 +126,8 @@ void BM_SnapIndexQuery200k(benchmark::State& state) {
     index.rebuild(SurveyDrawing());
     std::mt19937 rng(3);
     std::uniform_real_distribution<double> x(500000, 510000), y(3400000, 3410000);
-    for (auto _ : state) benchmark::DoNotOptimize(index.nearest(x(rng), y(rng), 5));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(index.nearest(x(rng), y(rng), 5));
 }
 BENCHMARK(BM_SnapIndexQuery200k)->Unit(benchmark::kMicrosecond);
 
@@ -141,6 +144,62 @@ void BM_RepaintWholeDrawing200k(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RepaintWholeDrawing200k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Point blocks (a circle and two attributes) in a 100 by 100 grid, their
+// block holding ten inserts of itself or not: a block inside itself is
+// drawn once, so both paint in about the same time.
+Drawing PointBlocks(bool selfInserting) {
+    Drawing d;
+    Block point{"GC", {0, 0, 0}, {}};
+    Entity circle;
+    circle.kind = EntityKind::Circle;
+    circle.points = {{0, 0, 0}};
+    circle.radius = 0.5;
+    point.entities.push_back(circle);
+    for (int i = 0; i < 10 && selfInserting; ++i) {
+        Entity self;
+        self.kind = EntityKind::Insert;
+        self.block = "GC";
+        self.points = {{0.1 * i, 0, 0}};
+        point.entities.push_back(self);
+    }
+    d.blocks.push_back(point);
+    for (int i = 0; i < 10000; ++i) {
+        Entity e;
+        e.kind = EntityKind::Insert;
+        e.block = "GC";
+        const double x = 500000 + 10.0 * (i % 100), y = 3400000 + 10.0 * (i / 100);
+        e.points = {{x, y, 12.5}};
+        for (const char* tag : {"点名", "高程"}) {
+            Entity a;
+            a.kind = EntityKind::Attribute;
+            a.tag = tag;
+            a.text = "J" + std::to_string(i);
+            a.points = {{x + 0.8, y + (a.tag == "点名" ? 0.3 : -1.5), 12.5}};
+            a.height = 1.5;
+            e.attributes.push_back(a);
+        }
+        d.entities.push_back(std::move(e));
+    }
+    return d;
+}
+
+void BM_PaintPointBlocks(benchmark::State& state) {
+    DrawingWindow w;
+    w.resize(1400, 900);
+    w.show();
+    w.drawing() = PointBlocks(state.range(0) != 0);
+    w.View->setDrawing(&w.drawing());
+    for (auto _ : state) {
+        w.View->drawingChanged();
+        w.View->grab();
+    }
+}
+BENCHMARK(BM_PaintPointBlocks)
+    ->ArgName("selfInserting")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -17,28 +17,6 @@
 
 namespace {
 
-// A text as a DXF string can hold it: a control character is written as a
-// blank and a character beyond the BMP (which AutoCAD's \U+ escape cannot
-// name) as "?"; an MTEXT's line ends are its paragraph breaks.
-std::string Storable(std::string_view utf8, bool mtext) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (mtext && c == '\r') continue;
-        if (mtext && c == '\n') {
-            out += "\\P";
-        } else if (c < 0x20) {
-            out += ' ';
-        } else if (c >= 0xF0) {
-            out += '?';
-            i += 3;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 class Compare {
 public:
     bool equal = true;
@@ -51,9 +29,8 @@ public:
     void integer(long long a, long long b, const char* what) {
         if (a != b) fail(what, std::to_string(a) + " / " + std::to_string(b));
     }
-    void text(const std::string& read, const std::string& back, const char* what,
-              bool mtext = false) {
-        if (Storable(read, mtext) != back) fail(what, "\"" + read + "\" / \"" + back + "\"");
+    void text(const std::string& read, const std::string& back, const char* what) {
+        if (read != back) fail(what, "\"" + read + "\" / \"" + back + "\"");
     }
     void point(const CadPoint& a, const CadPoint& b, const char* what) {
         number(a.x, b.x, what);
@@ -82,7 +59,7 @@ public:
         number(a.radius, b.radius, "radius");
         number(a.startAngle, b.startAngle, "startAngle");
         number(a.endAngle, b.endAngle, "endAngle");
-        text(a.text, b.text, "text", a.kind == EntityKind::MText);
+        text(a.text, b.text, "text");
         number(a.height, b.height, "height");
         number(a.rotation, b.rotation, "rotation");
         number(a.widthFactor, b.widthFactor, "widthFactor");

@@ -296,6 +296,10 @@ public:
     // ends removed).
     void group(int code, std::string_view raw, std::string_view value);
     bool sawEof() const { return sawEof_; }
+    void reserveBlocks(std::size_t n) {
+        d_.blocks.reserve(n);
+        blockNames_.reserve(n);
+    }
     void finishAll() {
         flushPolyline();
         flushHatch();
@@ -1230,12 +1234,17 @@ Drawing ReadDxfBytes(std::string_view bytes) {
     drawing.layers.clear(); // the file's own table, "0" added back below when missing
     const auto reader = std::make_unique<Reader>(drawing);
 
-    // The entities are counted first, so that the model's list is made once.
+    // The entities and blocks are counted first, so that the model's lists
+    // (and the index of block names) are made once.
     GroupLines lines(bytes);
-    std::size_t starts = 0;
+    std::size_t starts = 0, blocks = 0;
     for (std::string_view code, value; lines.next(code, value);)
-        if (TrimmedLine(code) == "0") ++starts;
+        if (TrimmedLine(code) == "0") {
+            ++starts;
+            if (TrimmedLine(value) == "BLOCK") ++blocks;
+        }
     drawing.entities.reserve(starts);
+    reader->reserveBlocks(blocks);
     {
         const auto begin = reinterpret_cast<std::uintptr_t>(drawing.entities.data());
         const std::uintptr_t huge = 2u << 20;
@@ -1277,11 +1286,16 @@ Drawing ReadDxfBytes(std::string_view bytes) {
     for (const Linetype& l : defaults.linetypes)
         drawing.ensureLinetype(l.name);
     drawing.ensureStyle("Standard");
-    for (const Entity& e : drawing.entities)
-        drawing.ensureLayer(e.layer);
-    for (const Block& b : drawing.blocks)
-        for (const Entity& e : b.entities)
+    const auto layersOf = [&drawing](const std::vector<Entity>& entities) {
+        for (const Entity& e : entities) {
             drawing.ensureLayer(e.layer);
+            for (const Entity& a : e.attributes)
+                drawing.ensureLayer(a.layer);
+        }
+    };
+    layersOf(drawing.entities);
+    for (const Block& b : drawing.blocks)
+        layersOf(b.entities);
     return drawing;
 }
 

@@ -113,13 +113,14 @@ void DxfTextDecoder::setVersion(std::string_view acadVersion) {
 }
 
 std::string DxfTextDecoder::decode(std::string_view bytes) const {
-    if (IsAscii(bytes)) {
-        if (bytes.find('\\') == std::string_view::npos) return std::string(bytes);
-        return ResolveDxfEscapes(bytes);
-    }
-    const std::string text = DecodeCharset(bytes, utf8_ ? "UTF-8" : charset_.c_str());
-    if (text.find('\\') == std::string::npos) return text;
-    return ResolveDxfEscapes(text);
+    std::string text = IsAscii(bytes) ? std::string(bytes)
+                                      : DecodeCharset(bytes, utf8_ ? "UTF-8" : charset_.c_str());
+    if (text.find('\\') != std::string::npos) text = ResolveDxfEscapes(text);
+    // A control character has no place in a DXF string (a save would write a
+    // blank): it reads as the blank it is shown as.
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    return text;
 }
 
 std::string ResolveDxfEscapes(std::string_view s) {
@@ -131,6 +132,16 @@ std::string ResolveDxfEscapes(std::string_view s) {
             const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(s[i + 1])));
             if (kind == 'U') {
                 const long v = HexAt(s, i + 3, 4);
+                // A character beyond the BMP comes as its UTF-16 surrogate pair.
+                const long low = v >= 0xD800 && v <= 0xDBFF && s.substr(i + 7, 3) == "\\U+"
+                                     ? HexAt(s, i + 10, 4)
+                                     : -1;
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    AppendUtf8(out, static_cast<char32_t>(0x10000 + ((v - 0xD800) << 10) +
+                                                          (low - 0xDC00)));
+                    i += 14;
+                    continue;
+                }
                 if (v >= 0) {
                     AppendUtf8(out, static_cast<char32_t>(v));
                     i += 7;
@@ -152,10 +163,21 @@ std::string ResolveDxfEscapes(std::string_view s) {
     return out;
 }
 
+namespace {
+
+// A backslash that a reader would take for the start of a \U+ or \M+ escape.
+bool EscapeLike(std::string_view s, std::size_t i) {
+    return s[i] == '\\' && i + 2 < s.size() && s[i + 2] == '+' &&
+           (std::toupper(static_cast<unsigned char>(s[i + 1])) == 'U' ||
+            std::toupper(static_cast<unsigned char>(s[i + 1])) == 'M');
+}
+
+} // namespace
+
 std::string EncodeDxfText(std::string_view utf8) {
     bool clean = true;
-    for (const char c : utf8)
-        if (static_cast<unsigned char>(c) < 0x20) clean = false;
+    for (std::size_t i = 0; i < utf8.size(); ++i)
+        if (static_cast<unsigned char>(utf8[i]) < 0x20 || EscapeLike(utf8, i)) clean = false;
     if (clean) {
         if (IsAscii(utf8)) return std::string(utf8);
         try {
@@ -173,7 +195,8 @@ std::string EncodeDxfText(std::string_view utf8) {
             continue;
         }
         if (b < 0x80) {
-            out += static_cast<char>(b);
+            // A backslash that would read as an escape is written as one.
+            out += EscapeLike(utf8, i) ? std::string("\\U+005C") : std::string(1, b);
             ++i;
             continue;
         }
@@ -185,13 +208,20 @@ std::string EncodeDxfText(std::string_view utf8) {
             out += EncodeGbk(ch);
         } catch (const UnencodableTextError&) {
             const char32_t c = Utf8Value(ch);
-            if (c > 0xFFFF || n == 1) {
-                out += '?';
-            } else {
+            const auto escape = [&out](char32_t unit) {
                 static const char digits[] = "0123456789ABCDEF";
                 out += "\\U+";
                 for (int shift = 12; shift >= 0; shift -= 4)
-                    out += digits[(c >> shift) & 0xF];
+                    out += digits[(unit >> shift) & 0xF];
+            };
+            if (n == 1) {
+                out += '?';
+            } else if (c > 0xFFFF) {
+                // As its UTF-16 surrogate pair, which the reader joins again.
+                escape(0xD800 + ((c - 0x10000) >> 10));
+                escape(0xDC00 + ((c - 0x10000) & 0x3FF));
+            } else {
+                escape(c);
             }
         }
     }

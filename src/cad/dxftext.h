@@ -14,7 +14,9 @@ public:
     // "$ACADVER"; AC1021 and later are UTF-8 whatever the code page says.
     void setVersion(std::string_view acadVersion);
 
-    // The UTF-8 text of a string of the file, escapes resolved.
+    // The UTF-8 text of a string of the file, escapes resolved (a surrogate
+    // pair of \U+ escapes as the one character it stands for) and control
+    // characters, which a DXF string cannot hold, as blanks.
     std::string decode(std::string_view bytes) const;
 
 private:
@@ -26,6 +28,8 @@ private:
 std::string ResolveDxfEscapes(std::string_view utf8);
 
 // A UTF-8 text as the bytes of a DXF string under ANSI_936: GBK, a character
-// GBK lacks as "\U+XXXX" (characters beyond the BMP as "?"), and a control
-// character (a line end would break the group structure) as a blank.
+// GBK lacks as "\U+XXXX" (characters beyond the BMP as their UTF-16
+// surrogate pair "\U+D8xx\U+DCxx", which decode() joins again), and a control
+// character (a line end would break the group structure) as a blank; a
+// backslash that would read as the start of an escape as "\U+005C".
 std::string EncodeDxfText(std::string_view utf8);

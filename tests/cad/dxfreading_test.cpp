@@ -397,3 +397,35 @@ TEST(DxfRead, AnAttributeWithoutItsInsertIsCountedAsNotKept) {
     ASSERT_EQ(d.entities.size(), 1u);
     EXPECT_TRUE(d.entities[0].attributes.empty());
 }
+
+TEST(DxfRead, TextsComeBackFromASaveAsTheyWereRead) {
+    struct Case {
+        std::string stored, read;
+    };
+    const Case cases[] = {
+        {"a\tb", "a b"},                      // a control character reads as its blank
+        {"\\U+D840\\U+DC00\\U+6751", "𠀀村"}, // beyond the BMP: a surrogate pair
+        {"C:\\U+005CU+0041", "C:\\U+0041"},   // a backslash that looks like an escape
+        {"\\U+D840x", "\xEF\xBF\xBDx"},       // a lone surrogate: the replacement character
+        {"DN^I%%c300", "DN^I%%c300"},         // codes are kept as typed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const Drawing d = ReadDxfBytes("0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n0\n20\n0\n1\n" +
+                                       c.stored + "\n0\nENDSEC\n0\nEOF\n");
+        ASSERT_EQ(d.entities.size(), 1u);
+        EXPECT_EQ(d.entities[0].text, c.read);
+        EXPECT_EQ(ReadDxfBytes(DxfBytes(d)).entities.at(0).text, c.read);
+    }
+}
+
+TEST(DxfRead, AnAttributesLayerIsInTheLayerTableEvenInTheModelSpaceBlock) {
+    const std::string bytes = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\n*Model_Space\n"
+                              "0\nINSERT\n8\n0\n66\n1\n2\nB\n10\n0\n20\n0\n"
+                              "0\nATTRIB\n8\nGC\n10\n1\n20\n2\n40\n1\n1\nJ1\n2\nNAME\n70\n0\n"
+                              "0\nSEQEND\n8\n0\n0\nENDBLK\n0\nENDSEC\n0\nEOF\n";
+    const Drawing d = ReadDxfBytes(bytes);
+    ASSERT_EQ(d.entities.size(), 1u);
+    ASSERT_EQ(d.entities[0].attributes.size(), 1u);
+    EXPECT_NE(d.findLayer("GC"), nullptr);
+}
