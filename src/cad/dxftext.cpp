@@ -1,6 +1,7 @@
 #include "cad/dxftext.h"
 
 #include "core/textfile.h"
+#include "core/utf8.h"
 
 #include <cctype>
 #include <cstdint>
@@ -26,7 +27,7 @@ long HexAt(std::string_view s, std::size_t pos, std::size_t n) {
     return v;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
+void AppendCharacter(std::string& out, char32_t c) {
     if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -113,8 +114,11 @@ void DxfTextDecoder::setVersion(std::string_view acadVersion) {
 }
 
 std::string DxfTextDecoder::decode(std::string_view bytes) const {
+    const bool utf8 = utf8_ || charset_ == "UTF-8";
     std::string text = IsAscii(bytes) ? std::string(bytes)
-                                      : DecodeCharset(bytes, utf8_ ? "UTF-8" : charset_.c_str());
+                                      : DecodeCharset(bytes, utf8 ? "UTF-8" : charset_.c_str());
+    // Ill-formed UTF-8 (which a save could not write back) as U+FFFD.
+    if (utf8 && !IsAscii(text)) text = EncodeUtf8(DecodeUtf8(text));
     if (text.find('\\') != std::string::npos) text = ResolveDxfEscapes(text);
     // A control character has no place in a DXF string (a save would write a
     // blank): it reads as the blank it is shown as.
@@ -137,13 +141,13 @@ std::string ResolveDxfEscapes(std::string_view s) {
                                      ? HexAt(s, i + 10, 4)
                                      : -1;
                 if (low >= 0xDC00 && low <= 0xDFFF) {
-                    AppendUtf8(out, static_cast<char32_t>(0x10000 + ((v - 0xD800) << 10) +
-                                                          (low - 0xDC00)));
+                    AppendCharacter(out, static_cast<char32_t>(0x10000 + ((v - 0xD800) << 10) +
+                                                               (low - 0xDC00)));
                     i += 14;
                     continue;
                 }
                 if (v >= 0) {
-                    AppendUtf8(out, static_cast<char32_t>(v));
+                    AppendCharacter(out, static_cast<char32_t>(v));
                     i += 7;
                     continue;
                 }

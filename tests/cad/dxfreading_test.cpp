@@ -429,3 +429,15 @@ TEST(DxfRead, AnAttributesLayerIsInTheLayerTableEvenInTheModelSpaceBlock) {
     ASSERT_EQ(d.entities[0].attributes.size(), 1u);
     EXPECT_NE(d.findLayer("GC"), nullptr);
 }
+
+TEST(DxfRead, IllFormedUtf8OfALaterReleaseReadsAsReplacementCharacters) {
+    const Drawing d = ReadDxfBytes("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1024\n0\nENDSEC\n"
+                                   "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n0\n20\n0\n1\n"
+                                   "a\xFA\x80\x80\x80\x80"
+                                   "b\n0\nENDSEC\n0\nEOF\n");
+    const std::string replacement = "\xEF\xBF\xBD";
+    ASSERT_EQ(d.entities.size(), 1u);
+    EXPECT_EQ(d.entities[0].text,
+              "a" + replacement + replacement + replacement + replacement + replacement + "b");
+    EXPECT_EQ(ReadDxfBytes(DxfBytes(d)).entities.at(0).text, d.entities[0].text);
+}
