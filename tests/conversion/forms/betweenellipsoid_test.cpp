@@ -641,6 +641,28 @@ TEST_F(BetweenEllipsoidTest, AConversionErrorEndsAtItsRow) {
     EXPECT_EQ(form->StringGrid2->cell(1, 1), first);
 }
 
+// The geodetic windows refuse a plane coordinate typed as a latitude, in the
+// points and in the common points, naming the row and the text.
+TEST_F(BetweenEllipsoidTest, ALatitudeBeyondNinetyDegreesIsRefusedAtItsRow) {
+    BetweenEllipsoidForm* form = open(kWindows[1]);
+    TypeGridRows(form->StringGrid1, {{"P1", "34.3000", "114.1000", "10"},
+                                     {"霸州G1", "4303524.781", "500012.306", "35.2"}});
+    form->ToolButton6->click();
+    EXPECT_EQ(dialogs().lastText(), "第2行的纬度“4303524.781”超出范围(-90°至90°)。");
+    EXPECT_EQ(form->StringGrid1->row(), 2);
+    EXPECT_NE(form->StringGrid2->cell(1, 1), "");
+    EXPECT_EQ(form->StringGrid2->cell(1, 2), "");
+
+    typeKnownSet(form);
+    form->ToolButton13->click();
+    const SevenParameterTexts solved = form->parameterTexts();
+    form->StringGrid3->setCell(1, 4, "4303524.781");
+    form->ToolButton13->click();
+    EXPECT_EQ(dialogs().lastText(), "第4行的纬度“4303524.781”超出范围(-90°至90°)。");
+    EXPECT_EQ(form->StringGrid3->row(), 4);
+    EXPECT_EQ(form->parameterTexts(), solved);
+}
+
 TEST_F(BetweenEllipsoidTest, ClearAndSaveOfThePointGrids) {
     BetweenEllipsoidForm* pd = open(kWindows[2]);
     typeKnownSet(pd);
