@@ -1,9 +1,11 @@
 // The data files of the adjustment windows, each input read as every kind
 // reads it. Any bytes give the project texts and a
-// grid, or the integer conversion error or the refusal of the point count;
-// on an error nothing of the caller's changes.
+// grid, or the integer conversion error, the refusal of the point count or
+// the refusal of a file that is no text; on an error nothing of the caller's
+// changes.
 #include "adjustment/adjustmentkinds.h"
 #include "adjustment/datafiles.h"
+#include "core/textfile.h"
 #include "fuzz_support.h"
 
 #include <algorithm>
@@ -33,7 +35,7 @@ int MaxRowsFor(std::size_t size) {
     return static_cast<int>(std::min<std::size_t>(kMaxRows, size + kRowsBeyondInput));
 }
 
-void ReadAs(const std::string& path, const AdjustmentKind& kind, int maxRows) {
+void ReadAs(const std::string& path, bool noText, const AdjustmentKind& kind, int maxRows) {
     const int cols = static_cast<int>(kind.columns->columns.size());
     Grid grid(cols, 2);
     grid.setCell(0, 0, "H");
@@ -47,7 +49,12 @@ void ReadAs(const std::string& path, const AdjustmentKind& kind, int maxRows) {
     } catch (const DataFileRefusedError&) {
         FUZZ_CHECK(grid.rowCount() == 2 && grid.cell(0, 1) == "old" && project[0] == "p");
         return;
+    } catch (const NotTextFileError&) {
+        FUZZ_CHECK(noText);
+        FUZZ_CHECK(grid.rowCount() == 2 && grid.cell(0, 1) == "old" && project[0] == "p");
+        return;
     }
+    FUZZ_CHECK(!noText);
     FUZZ_CHECK(grid.rowCount() >= kind.minimumRows() && grid.rowCount() <= maxRows);
     FUZZ_CHECK(grid.cell(0, 0) == "H");
     for (const std::string& text : project)
@@ -63,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static FuzzFile file;
     const std::string& path = file.hold(data, size);
     for (const AdjustmentKind* kind : kKinds)
-        ReadAs(path, *kind, MaxRowsFor(size));
+        ReadAs(path, IsNoText(data, size), *kind, MaxRowsFor(size));
     return 0;
 }

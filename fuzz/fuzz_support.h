@@ -44,6 +44,15 @@ private:
     std::string path_;
 };
 
+// Whether the text readers refuse the bytes as no text: a NUL before the
+// first 0x1A (after it nothing is read). Inputs of the targets are at most
+// 1 MiB, which every reader reads whole at once.
+inline bool IsNoText(const std::uint8_t* data, std::size_t size) {
+    for (std::size_t i = 0; i < size && data[i] != 0x1a; ++i)
+        if (data[i] == 0) return true;
+    return false;
+}
+
 // Stops the run (libFuzzer keeps the input as a crash) when a property fails.
 #define FUZZ_CHECK(condition) ((condition) ? (void)0 : FuzzFailed(#condition, __FILE__, __LINE__))
 

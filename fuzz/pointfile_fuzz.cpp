@@ -1,5 +1,6 @@
 // The point-file reader with every reader spec:
-// any bytes read to the end without a crash or a hang; the heading row stays,
+// any bytes read to the end without a crash or a hang, or refused as no text
+// (a NUL before the end) with the grid as it was; the heading row stays,
 // one row per line, every cell well-formed UTF-8 without a line end; a grid
 // that saves reads back cell for cell; read in parts on several threads, the
 // grid is that of one core.
@@ -45,26 +46,34 @@ const std::string& SavePath() {
     return path;
 }
 
-// What an import left in the grid: every cell, the current row, "Out of memory".
+// What an import left in the grid: every cell, the current row, "Out of memory"
+// or the refusal of a file that is no text.
 struct Imported {
     bool outOfMemory = false;
+    bool noText = false;
     int current = 0;
     std::vector<std::string> cells;
     bool operator==(const Imported&) const = default;
 };
 
-// True when the import ran out of memory.
-bool Import(const std::string& path, Grid& grid, const PointFileReader& reader) {
+struct ImportEnd {
+    bool outOfMemory = false;
+    bool noText = false;
+};
+
+ImportEnd Import(const std::string& path, Grid& grid, const PointFileReader& reader) {
     try {
         ReadPointFile(path, grid, reader, kMemoryLimit);
     } catch (const std::bad_alloc&) {
-        return true;
+        return {.outOfMemory = true};
+    } catch (const NotTextFileError&) {
+        return {.noText = true};
     }
-    return false;
+    return {};
 }
 
-Imported Snapshot(const Grid& grid, bool outOfMemory) {
-    Imported i{.outOfMemory = outOfMemory, .current = grid.row()};
+Imported Snapshot(const Grid& grid, ImportEnd end) {
+    Imported i{.outOfMemory = end.outOfMemory, .noText = end.noText, .current = grid.row()};
     for (int r = 0; r < grid.rowCount(); ++r)
         for (int c = 0; c < grid.colCount(); ++c)
             i.cells.emplace_back(grid.cell(c, r));
@@ -96,14 +105,14 @@ void ReadWithSpec(const std::string& path, const std::uint8_t* data, std::size_t
                   const PointFileReader& reader, bool saveAndReread, bool split) {
     const int cols = *std::max_element(reader.columns.begin(), reader.columns.end()) + 2;
     Grid grid = OldGrid(cols);
-    const bool outOfMemory = Import(path, grid, reader);
+    const ImportEnd end = Import(path, grid, reader);
     if (split) {
         const ScopedParallelPolicy splitting(SplitPolicy(data, size));
         Grid parts = OldGrid(cols);
-        const bool partsOutOfMemory = Import(path, parts, reader);
-        FUZZ_CHECK(Snapshot(parts, partsOutOfMemory) == Snapshot(grid, outOfMemory));
+        FUZZ_CHECK(Snapshot(parts, Import(path, parts, reader)) == Snapshot(grid, end));
     }
-    if (outOfMemory) {
+    FUZZ_CHECK(end.noText == IsNoText(data, size));
+    if (end.outOfMemory || end.noText) {
         FUZZ_CHECK(grid.rowCount() == 3 && grid.cell(0, 1) == "old");
         return;
     }

@@ -1,5 +1,7 @@
 // The field record of the polar survey window: three header lines and the
-// data rows. Any bytes give the header texts and the rows, read to the end.
+// data rows. Any bytes give the header texts and the rows, read to the end,
+// or the refusal of a file that is no text with the rows as they were.
+#include "core/textfile.h"
 #include "fuzz_support.h"
 #include "tools/polarrecordfile.h"
 
@@ -14,12 +16,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static FuzzFile file;
     Grid rows(PolarColumn::Count);
     rows.setCell(0, 0, "H");
+    rows.setCell(0, 1, "old");
     PolarSurveyRecord record;
+    const bool noText = IsNoText(data, size);
     try {
         record = ReadPolarSurveyRecordFile(file.hold(data, size), rows, kMemoryLimit);
     } catch (const std::bad_alloc&) {
         return 0;
+    } catch (const NotTextFileError&) {
+        FUZZ_CHECK(noText && rows.rowCount() == 2 && rows.cell(0, 1) == "old");
+        return 0;
     }
+    FUZZ_CHECK(!noText);
     FUZZ_CHECK(rows.cell(0, 0) == "H" && rows.rowCount() >= 2);
     for (const std::string& mode : record.modes)
         FUZZ_CHECK(IsValidUtf8(mode) && mode.find_first_of(",\r\n") == std::string::npos);

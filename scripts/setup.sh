@@ -23,9 +23,30 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# Runs the command again while it fails because another package manager holds
+# its lock (an install or an unattended upgrade running), every 5 s for up to
+# lock_wait seconds; any other failure, or the lock held longer, is its own.
+lock_wait=300
+waiting_for_lock() {
+  local err status waited=0
+  err="$(mktemp)"
+  while true; do
+    status=0
+    "$@" 2>"$err" || status=$?
+    cat "$err" >&2
+    if ((status == 0)) || ((waited >= lock_wait)) ||
+      ! grep -qE 'Could not get lock|Unable to acquire the dpkg frontend lock|Unable to lock' "$err"; then
+      rm -f "$err"
+      return "$status"
+    fi
+    echo "setup.sh: another package manager holds its lock; waiting (${waited} s of ${lock_wait} s)" >&2
+    sleep 5
+    waited=$((waited + 5))
+  done
+}
 if ((${#missing[@]})); then
   sudo=""
   if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  waiting_for_lock $sudo apt-get update -qq
+  waiting_for_lock env DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi

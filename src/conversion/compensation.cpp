@@ -65,6 +65,13 @@ CompensationSurface ComputeCompensationSurface(const CompensationArea& area) {
     return result;
 }
 
+long double ReadMeanLatitude(std::string_view text) {
+    const long double dms = StrToNum(text);
+    if (!IsLatitude(DmsToDeg(dms)))
+        throw ConversionError::notLatitude("平均纬度", std::string(text));
+    return dms;
+}
+
 Semiaxes EnlargedEllipsoid(long double a1, long double b1, long double latitudeDms,
                            long double surfaceHeight) {
     FpGuard guard;

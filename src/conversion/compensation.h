@@ -18,6 +18,8 @@
 #include "grid/pointfile.h"
 #include "grid/rowcommands.h"
 
+#include <string_view>
+
 struct CompensationArea {
     long double a1 = 0; // reference ellipsoid, m
     long double b1 = 0;
@@ -33,6 +35,10 @@ struct CompensationSurface {
 };
 
 CompensationSurface ComputeCompensationSurface(const CompensationArea& area);
+
+// The mean latitude field (d.mmss) as both "计算" commands read it: StrToNum,
+// and a conversion error beyond ±90° ("平均纬度“…”超出范围(-90°至90°)。").
+long double ReadMeanLatitude(std::string_view text);
 
 struct Semiaxes {
     long double a;

@@ -59,11 +59,13 @@ void GaussConvert(GaussConversion kind, const GaussSettings& s, const Grid& inpu
     GlobalB = s.b;
     switch (kind) {
     case GaussConversion::Forward:
-        // B and L are read as d.mmss straight into degrees.
-        ComputeRows<2, 2>(
-            input, output, kMetres,
-            [&s](const Pair& v) { return ToPlane(v[0], v[1], s.meridian, s.yConstant); },
-            {DmsTextToDeg, DmsTextToDeg});
+        // B and L are read as d.mmss straight into degrees; B must be a latitude.
+        ComputeRows<2, 2>(input, output, kMetres,
+                          [&s, &input](const Pair& v, int row) {
+                              CheckLatitudeCell(input, 1, row, v[0]);
+                              return ToPlane(v[0], v[1], s.meridian, s.yConstant);
+                          },
+                          {DmsTextToDeg, DmsTextToDeg});
         break;
     case GaussConversion::Inverse:
         ComputeRows<2, 2>(input, output, kDms, [&s](const Pair& v) {

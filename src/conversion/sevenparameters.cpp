@@ -139,8 +139,11 @@ Side NewSide(const BetweenEllipsoidKind& kind, const BetweenEllipsoidSettings& s
     return {kind.newSide, s.a2, s.b2, s.YY2, s.Dh2, false};
 }
 
-// A side's cells as a position in the frame, on the side's ellipsoid.
-XYZ Cartesian(const Side& side, const BetweenEllipsoidSettings& s, const SideCells& c) {
+// A side's cells, read from `grid` at columns firstCol .. firstCol + 2 of
+// `row`, as a position in the frame, on the side's ellipsoid. A geodetic
+// side's B must be a latitude.
+XYZ Cartesian(const Side& side, const BetweenEllipsoidSettings& s, const SideCells& c,
+              const Grid& grid, int firstCol, int row) {
     GlobalA = side.a;
     GlobalB = side.b;
     BL bl;
@@ -149,6 +152,7 @@ XYZ Cartesian(const Side& side, const BetweenEllipsoidSettings& s, const SideCel
         if (side.fromLL1ToLL2) bl.L = bl.L + s.LL1 - s.LL2;
     } else {
         bl = {DmsToDeg(c.c1), DmsToDeg(c.c2) - s.LL1};
+        CheckLatitudeCell(grid, firstCol, row, bl.B);
     }
     return BLHtoXYZ(bl.B, bl.L, c.c3 + side.anomaly);
 }
@@ -237,8 +241,8 @@ FramePoints ConvertCommonPoint(const BetweenEllipsoidKind& kind, const BetweenEl
     const SideCells oldCells = ReadCells(common, kOldColumn, r);
     const SideCells newCells = ReadCells(common, kNewColumn, r);
     FramePoints p;
-    p.o = Cartesian(OldSide(kind, s), s, oldCells);
-    p.n = Cartesian(NewSide(kind, s), s, newCells);
+    p.o = Cartesian(OldSide(kind, s), s, oldCells, common, kOldColumn, r);
+    p.n = Cartesian(NewSide(kind, s), s, newCells, common, kNewColumn, r);
     p.faults = std::fetestexcept(kFpFaults);
     return p;
 }
@@ -308,7 +312,8 @@ std::array<std::string, 3> ResidualTexts(const BetweenEllipsoidKind& kind,
                                          const SevenParameterSet& p, const Grid& common, int r) {
     FpGuard guard;
     const bool plane = kind.newSide == CoordinateSide::Plane;
-    const XYZ old = Cartesian(OldSide(kind, s), s, ReadCells(common, kOldColumn, r));
+    const XYZ old =
+        Cartesian(OldSide(kind, s), s, ReadCells(common, kOldColumn, r), common, kOldColumn, r);
     const XYZ moved = ApplySevenParameters(p, old.X, old.Y, old.Z);
     const SideCells computed = NewSideOf(kind, s, moved);
     const SideCells given = ReadCells(common, kNewColumn, r);
@@ -333,8 +338,9 @@ void ConvertBetweenEllipsoids(const BetweenEllipsoidKind& kind, const BetweenEll
                               const SevenParameterSet& p, const Grid& input, Grid& output) {
     const bool plane = kind.newSide == CoordinateSide::Plane;
     const std::array<int, 3> decimals = plane ? std::array{4, 4, 4} : std::array{10, 10, 4};
-    ComputeRows<3, 3>(input, output, decimals, [&](const std::array<long double, 3>& v) {
-        const XYZ old = Cartesian(OldSide(kind, s), s, SideCells{v[0], v[1], v[2]});
+    ComputeRows<3, 3>(input, output, decimals, [&](const std::array<long double, 3>& v, int row) {
+        const XYZ old =
+            Cartesian(OldSide(kind, s), s, SideCells{v[0], v[1], v[2]}, input, kOldColumn, row);
         const XYZ moved = ApplySevenParameters(p, old.X, old.Y, old.Z);
         const SideCells out = NewSideOf(kind, s, moved);
         if (plane) return std::array<long double, 3>{out.c1, out.c2, out.c3};

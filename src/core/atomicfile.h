@@ -8,8 +8,14 @@
 //
 // - Until commit() succeeds the target is untouched; an AtomicFile destroyed
 //   without commit() (an error on the way) removes its temporary file.
-// - A target that is a symbolic link stays a link: the file it points to is
-//   replaced. The new file keeps the permissions of the one it replaces.
+// - The temporary is ".<name>.saving-XXXXXX" beside the target, locked while
+//   the save runs. A save killed on the way (SIGKILL, a power cut) cannot
+//   remove its own: the next save of that file removes every such temporary
+//   of it that nobody holds locked, and no other file.
+// - A target that is a symbolic link stays a link: the file at the end of its
+//   chain of links is replaced, or created when the link dangles; a chain of
+//   links that never ends is refused ("I/O error 40"). The new file keeps
+//   the permissions of the one it replaces.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -31,6 +37,7 @@ private:
     std::string target_;
     std::string temp_;
     int fd_ = -1;
+    int lockFd_ = -1; // holds the temporary's lock up to the rename
     bool committed_ = false;
 };
 

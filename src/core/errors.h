@@ -16,6 +16,10 @@ public:
     using AppError::AppError;
     static ConversionError notFloat(const std::string& text);
     static ConversionError notInteger(const std::string& text);
+    // A latitude beyond ±90° (a plane coordinate typed where a latitude
+    // belongs): "第3行的纬度“5030848.237”超出范围(-90°至90°)。", `where` naming
+    // the field or cell and `text` as it was typed.
+    static ConversionError notLatitude(const std::string& where, const std::string& text);
 };
 
 // Floating-point faults, raised by the fault guard (core/fpguard.h).

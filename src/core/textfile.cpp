@@ -196,6 +196,23 @@ template <bool kHigh> const char* FindLineStop(const char* p, const char* end) {
     return end;
 }
 
+// The first NUL or 0x1A of [p, end), or end: a NUL before the end of the
+// text (the first 0x1A) means the file is no text. Sixteen bytes at a time.
+const char* FindNulOrEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), sub = _mm_set1_epi8(kEndOfFile);
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, sub))));
+        if (mask) return p + __builtin_ctz(mask);
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == '\0' || *p == kEndOfFile) return p;
+    return end;
+}
+
 // One pass over [p, end): appends the bytes up to the first LF or 0x1A, every
 // CR dropped, to `out`, and clears `ascii` at a byte from 0x80. Returns the
 // LF or the 0x1A it stopped at, or end.
@@ -238,6 +255,7 @@ int ReadParts(std::size_t want) {
 struct PartsRead {
     std::size_t bytes = 0;                          // read from the start, without a gap
     std::size_t endOfFile = std::string_view::npos; // the first 0x1A among them
+    bool nul = false;                               // a NUL among them before any 0x1A
 };
 
 // `want` bytes of fd from `offset` into `out` in `parts` parts, each with
@@ -256,14 +274,22 @@ PartsRead ReadInParts(int fd, std::size_t offset, char* out, std::size_t want, i
             if (n == 0) break;
             part.bytes += static_cast<std::size_t>(n);
         }
-        if (const void* sub = std::memchr(out + begin, kEndOfFile, part.bytes))
-            part.endOfFile = static_cast<std::size_t>(static_cast<const char*>(sub) - out);
+        const char* const first = out + begin;
+        const char* const stop = FindNulOrEnd(first, first + part.bytes);
+        if (stop == first + part.bytes) return;
+        if (*stop == kEndOfFile)
+            part.endOfFile = static_cast<std::size_t>(stop - out);
+        else
+            part.nul = true;
     });
     PartsRead all;
     for (int p = 0; p < parts; ++p) {
         const PartsRead& part = read[static_cast<std::size_t>(p)];
         all.bytes += part.bytes;
-        if (all.endOfFile == std::string_view::npos) all.endOfFile = part.endOfFile;
+        if (all.endOfFile == std::string_view::npos) {
+            all.endOfFile = part.endOfFile;
+            all.nul = all.nul || part.nul;
+        }
         if (part.bytes < PartBegin(want, parts, p + 1) - PartBegin(want, parts, p)) break;
     }
     return all;
@@ -271,7 +297,10 @@ PartsRead ReadInParts(int fd, std::size_t offset, char* out, std::size_t want, i
 
 } // namespace
 
-TextReader::TextReader(const std::string& path) {
+NotTextFileError::NotTextFileError(const std::string& path)
+    : FileError("文件“" + path + "”不是文本文件,无法导入。") {}
+
+TextReader::TextReader(const std::string& path) : path_(path) {
     // Without O_NONBLOCK opening a FIFO waits for a writer; a regular file
     // ignores the flag.
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -320,10 +349,21 @@ std::size_t TextReader::readMore(std::size_t capacity) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw FileError::io(errno);
         if (n == 0) ended_ = true;
+        checkText(buffer_ + end_, static_cast<std::size_t>(n));
         end_ += static_cast<std::size_t>(n);
         offset_ += static_cast<std::size_t>(n);
         return static_cast<std::size_t>(n);
     }
+}
+
+// Every byte read is looked at once: a NUL before the text's end (the first
+// 0x1A) refuses the file; what follows a 0x1A is no part of it.
+void TextReader::checkText(const char* bytes, std::size_t size) {
+    if (textEnded_) return;
+    const char* const stop = FindNulOrEnd(bytes, bytes + size);
+    if (stop == bytes + size) return;
+    if (*stop != kEndOfFile) throw NotTextFileError(path_);
+    textEnded_ = true;
 }
 
 bool TextReader::fill() {
@@ -399,6 +439,7 @@ std::string_view TextReader::readLines(std::size_t size) {
         const std::size_t want = std::min(std::min(size, capacity_) - end_, left);
         if (const int parts = ReadParts(want); parts > 1) {
             const PartsRead read = ReadInParts(fd_, offset_, buffer_ + end_, want, parts);
+            if (read.nul && !textEnded_) throw NotTextFileError(path_);
             offset_ += read.bytes;
             if (::lseek(fd_, static_cast<off_t>(offset_), SEEK_SET) < 0) ThrowIo();
             end_ += read.bytes;

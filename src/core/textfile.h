@@ -8,13 +8,18 @@
 //   TextReader in(path);             // throws FileError: "File not found", "I/O error %d"
 //                                    // (only regular files open: a FIFO, a device or a
 //                                    // folder is refused at once)
+//                                    // and, while reading, NotTextFileError
 //   std::string line;
 //   while (!in.atEnd()) { in.readLine(line); ... }
 // - a line is the text up to the next LF, which is consumed; every CR in it is
 //   dropped (CR LF and LF both end lines, a lone CR does not);
 // - a byte 0x1A ends the line and the file; atEnd() is also true right before it;
 // - bytes that are not GBK decode to U+FFFD; pure-ASCII lines are copied as they are;
-// - any input is read to its end without a crash or a hang.
+// - a file that holds a NUL byte before its end (a workbook, a picture, UTF-16
+//   text) is no text file of the programs: NotTextFileError as soon as the
+//   reader reads it, before any line of the block that holds it is given (a
+//   reader reads at least the first 1 MiB at once, a small file whole);
+// - any input is read to its end, or refused, without a crash or a hang.
 //
 // Reading many lines at once (a large import, its lines on several threads):
 //   std::string_view bytes = in.readLines(64 << 20);  // whole lines as the file holds them
@@ -58,6 +63,12 @@ private:
     long long line_;
 };
 
+// A file that is not text (it holds a NUL byte): "文件“…”不是文本文件,无法导入。"
+class NotTextFileError : public FileError {
+public:
+    explicit NotTextFileError(const std::string& path);
+};
+
 // GBK bytes -> UTF-8; a byte that does not start a valid GBK character becomes U+FFFD.
 std::string DecodeGbk(std::string_view bytes);
 // Bytes in an iconv character set ("CP1252", "UTF-8", ...) -> UTF-8, invalid
@@ -92,11 +103,14 @@ private:
     bool fill();
     std::size_t readMore(std::size_t capacity);
     void reserve(std::size_t capacity);
+    void checkText(const char* bytes, std::size_t size);
 
+    std::string path_;
     int fd_ = -1;
     std::size_t size_ = 0;   // bytes, when opened
     std::size_t offset_ = 0; // bytes read from the file
     bool ended_ = false;     // no more bytes to read from the file (its end or a 0x1A)
+    bool textEnded_ = false; // a 0x1A was read: the bytes after it are not looked at
     char* buffer_ = nullptr;
     std::size_t capacity_ = 0;
     std::size_t pos_ = 0;

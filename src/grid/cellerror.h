@@ -12,11 +12,13 @@
 //
 // Every command that reads cells reads them through ReadCell (or throws a
 // CellError of its own, as the point-file writer does for a refused cell).
+#include "core/dms.h"
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "grid/grid.h"
 
 #include <exception>
+#include <string>
 #include <string_view>
 
 // Reads a number from a cell text.
@@ -42,6 +44,19 @@ public:
 // The cell an error was raised at, or nullptr.
 inline const CellLocation* ErrorCell(const std::exception& error) {
     return dynamic_cast<const CellLocation*>(&error);
+}
+
+// A latitude read from cell (col, row), in decimal degrees, must lie within
+// ±90°: beyond it the cell holds no latitude (a northing typed in the wrong
+// window) and is refused as a conversion error of its row, naming the row and
+// the text.
+inline void CheckLatitudeCell(const Grid& grid, int col, int row, long double degrees) {
+    if (IsLatitude(degrees)) [[likely]]
+        return;
+    throw CellError<ConversionError>(
+        ConversionError::notLatitude("第" + std::to_string(row) + "行的纬度",
+                                     std::string(grid.cell(col, row))),
+        grid, col, row);
 }
 
 // The number in cell (col, row), read by `reader`; a text that is not a

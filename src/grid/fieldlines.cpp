@@ -1,5 +1,6 @@
 #include "grid/fieldlines.h"
 
+#include "core/errors.h"
 #include "core/textfile.h"
 #include "grid/splitfields.h"
 
@@ -40,6 +41,20 @@ ReadFieldLines(const std::string& path, const std::vector<int>& counts, std::str
 
 std::vector<std::string> ReadParameterLine(const std::string& path, int fieldCount) {
     return ReadFieldLines(path, {fieldCount}, "0").front();
+}
+
+std::vector<std::string> ImportParameterLine(const std::string& path, int fieldCount,
+                                             long double (*number)(std::string_view)) {
+    std::vector<std::string> fields = ReadParameterLine(path, fieldCount);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        try {
+            number(fields[i]);
+        } catch (const ConversionError&) {
+            throw ConversionError("第" + std::to_string(i + 1) + "个参数“" + fields[i] +
+                                  "”不是数值,无法导入。");
+        }
+    }
+    return fields;
 }
 
 void WriteParameterLine(TextWriter& out, const std::vector<std::string>& fields) {

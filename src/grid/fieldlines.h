@@ -14,6 +14,13 @@ class TextWriter;
 // an empty line). FileError when the file cannot be opened.
 std::vector<std::string> ReadParameterLine(const std::string& path, int fieldCount);
 
+// "导入参数": ReadParameterLine, and every field must read as a number by
+// `number` (how the window reads its parameters); otherwise the import is
+// refused (ConversionError) before anything changes:
+// "第1个参数“霸州G1”不是数值,无法导入。" (a point file chosen by mistake).
+std::vector<std::string> ImportParameterLine(const std::string& path, int fieldCount,
+                                             long double (*number)(std::string_view));
+
 // One line of the texts joined by ",". Refused (SaveRefusedError, nothing
 // written) when a text holds "," — it would read back as extra fields. The
 // TextWriter form writes into `out` (SaveTextFile, ui/filedialogs.h); the

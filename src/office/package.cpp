@@ -49,6 +49,24 @@ std::string NotAPackage() {
     return "不是Office Open XML文件";
 }
 
+// An entry name that leaves the package when a zip tool unpacks it: an
+// absolute path (from "/" or a backslash, or from a drive letter and ":") or
+// one with a ".." segment, "/" or a backslash separating the segments. Such a
+// part would be copied into every document saved from the template.
+bool LeavesThePackage(std::string_view name) {
+    if (name.empty()) return false;
+    if (name.front() == '/' || name.front() == '\\') return true;
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (name.size() >= 2 && letter(name[0]) && name[1] == ':') return true;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find_first_of("/\\", start), name.size());
+        if (name.substr(start, end - start) == "..") return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 struct ZipCloser {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
@@ -116,8 +134,8 @@ OfficePackage OfficePackage::fromBytes(std::string_view zipBytes) {
         if (!name.empty() && name.back() == '/') continue; // a folder entry
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             throw OfficeFormatError(NotAPackage() + "（条目“" + name + "”已加密）");
-        while (!name.empty() && name.front() == '/')
-            name.erase(0, 1);
+        if (LeavesThePackage(name))
+            throw OfficeFormatError(NotAPackage() + "（条目“" + name + "”的名称指向包外）");
         if (name.empty() || pkg.find(name))
             throw OfficeFormatError(NotAPackage() + "（条目名称重复或为空）");
         zip_file_t* file = zip_fopen_index(archive.get(), i, 0);

@@ -86,5 +86,5 @@ void ParameterBox::saveParameters() {
 void ParameterBox::importParameters() {
     const QString name = Dialogs::instance().openFile(window(), buttons_.openDialog);
     if (name.isEmpty()) return;
-    setTexts(ReadParameterLine(LocalPath(name), static_cast<int>(edits.size())));
+    setTexts(ImportParameterLine(LocalPath(name), static_cast<int>(edits.size()), buttons_.number));
 }

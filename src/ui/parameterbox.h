@@ -15,13 +15,16 @@
 // The box runs the pair itself, guarded: "保存参数" asks for a file (and
 // before overwriting one) and writes the texts as one line joined by ","
 // (the parameter file); "导入参数" reads the first line's fields, as many as
-// there are edits (fill "0"), into the edits.
+// there are edits (fill "0"), into the edits, or refuses a file whose fields
+// are not numbers and keeps the edits.
+#include "core/numbers.h"
 #include "ui/filedialogs.h"
 
 #include <QGroupBox>
 #include <QPalette>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QLineEdit;
@@ -44,6 +47,9 @@ struct ParameterFileButtons {
     const char* import = nullptr;
     FileDialogKind saveDialog = kSaveDataFile;
     FileDialogKind openDialog = kOpenDataFile;
+    // How the window reads the parameters: an import whose texts it cannot
+    // read as numbers is refused, the edits kept.
+    long double (*number)(std::string_view) = &StrToNum;
 };
 
 // How the box looks where windows differ.

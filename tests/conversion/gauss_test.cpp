@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/geodesy.h"
 #include "core/numbers.h"
+#include "grid/cellerror.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,47 @@ TEST(Gauss, BadCellEndsTheRunWithTheRowsBeforeWritten) {
         EXPECT_EQ(Cells(output, 2), (Row{"", "", ""})); // nothing of the previous input stays
         EXPECT_EQ(Cells(output, 3), (Row{"", "", ""}));
     }
+}
+
+// A latitude beyond ±90° (a northing typed in the forward window) is a
+// conversion error of its row, named with its text; ±90° itself computes.
+TEST(Gauss, ForwardRefusesALatitudeBeyondNinetyDegrees) {
+    struct Case {
+        const char* latitude;
+        bool refused;
+    };
+    const Case cases[] = {{"5030848.237", true}, {"90.0001", true},  {"-90.0001", true},
+                          {"90.6", true},        {"90", false},      {"-90", false},
+                          {"89.6", false},       {"-89.5959", false}};
+    for (const Case& c : cases) {
+        const Grid input = Input({{"A", "33.3026", "116.1530"},
+                                  {"B", c.latitude, "116.1530"},
+                                  {"C", "33.3026", "116.1530"}});
+        Grid output(3, 4);
+        output.setCell(0, 3, "old C");
+        try {
+            GaussConvert(Forward, ReadGaussSettings(Forward, Fields()), input, output);
+            EXPECT_FALSE(c.refused) << c.latitude;
+            EXPECT_EQ(output.cell(0, 3), "C");
+            EXPECT_NE(output.cell(1, 2), "") << c.latitude;
+        } catch (const ConversionError& e) {
+            EXPECT_TRUE(c.refused) << c.latitude << ": " << e.what();
+            EXPECT_EQ(std::string(e.what()),
+                      "第2行的纬度“" + std::string(c.latitude) + "”超出范围(-90°至90°)。");
+            const CellLocation* at = ErrorCell(e);
+            ASSERT_NE(at, nullptr);
+            EXPECT_EQ(at->grid, &input);
+            EXPECT_EQ(at->col, 1);
+            EXPECT_EQ(at->row, 2);
+            EXPECT_EQ(Cells(output, 1)[0], "A");
+            EXPECT_EQ(Cells(output, 2), (Row{"", "", ""}));
+            EXPECT_EQ(Cells(output, 3), (Row{"", "", ""}));
+        }
+    }
+    // At the pole the forward series still gives a finite point.
+    const Grid pole = Convert(Forward, Fields(), {{"N", "90", "117"}, {"S", "-90", "117"}});
+    EXPECT_EQ(Cells(pole, 1)[2], "500000.000");
+    EXPECT_EQ(Cells(pole, 2)[2], "500000.000");
 }
 
 TEST(Gauss, ZeroSemiAxesFaultAtTheFirstRow) {

@@ -296,6 +296,70 @@ TEST(ConvertBetweenEllipsoids, AFaultEndsTheCommandAtItsRow) {
                  ArithmeticError);
 }
 
+// Wherever a geodetic side is read (the points to convert, the old and the new
+// side of the common points), a B beyond ±90° is a conversion error of its row
+// at its cell; ±90° itself converts.
+TEST(ConvertBetweenEllipsoids, ALatitudeBeyondNinetyDegreesIsRefusedAtItsCell) {
+    static constexpr const char* kNorthing = "5030848.237";
+    const auto refusal = [](int row) {
+        return "第" + std::to_string(row) + "行的纬度“" + std::string(kNorthing) +
+               "”超出范围(-90°至90°)。";
+    };
+    const auto expectAt = [](const std::exception& e, const Grid& grid, int col, int row) {
+        ASSERT_NE(ErrorCell(e), nullptr);
+        EXPECT_EQ(ErrorCell(e)->grid, &grid);
+        EXPECT_EQ(ErrorCell(e)->col, col);
+        EXPECT_EQ(ErrorCell(e)->row, row);
+    };
+    for (const BetweenEllipsoidKind* kind : {&kGeodeticToPlane, &kGeodeticToGeodetic}) {
+        const BetweenEllipsoidSettings s = Settings(*kind, 3, 0);
+        Grid input(4, 4);
+        const char* const latitudes[] = {"90", kNorthing, "-90"};
+        for (int r = 1; r <= 3; ++r) {
+            input.setCell(0, r, "P" + std::to_string(r));
+            input.setCell(1, r, latitudes[r - 1]);
+            input.setCell(2, r, "114.1");
+        }
+        Grid output(4);
+        try {
+            ConvertBetweenEllipsoids(*kind, s, {}, input, output);
+            ADD_FAILURE() << kind->window;
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(e.what(), refusal(2)) << kind->window;
+            expectAt(e, input, 1, 2);
+        }
+        EXPECT_NE(output.cell(1, 1), "") << kind->window; // the pole converts
+        EXPECT_EQ(output.cell(1, 2), "");
+        input.setCell(1, 2, "34.3");
+        ConvertBetweenEllipsoids(*kind, s, {}, input, output);
+        EXPECT_NE(output.cell(1, 3), "") << kind->window;
+    }
+    // Common points: the old side's B of a geodetic old side, the new side's
+    // B of a geodetic new side; the plane side's x is no latitude.
+    const struct {
+        const BetweenEllipsoidKind* kind;
+        int col;
+        bool refused;
+    } commonCases[] = {{&kGeodeticToPlane, 1, true},    {&kGeodeticToPlane, 4, false},
+                       {&kPlaneToGeodetic, 1, false},   {&kPlaneToGeodetic, 4, true},
+                       {&kGeodeticToGeodetic, 1, true}, {&kGeodeticToGeodetic, 4, true}};
+    for (const auto& c : commonCases) {
+        const BetweenEllipsoidSettings s = Settings(*c.kind, 3, 0);
+        Grid grid = CommonGrid(MakeCommonPoints(*c.kind, s, {}, kSpreadPoints));
+        grid.setCell(c.col, 3, kNorthing);
+        try {
+            EstimateSevenParameters(*c.kind, s, grid);
+            EXPECT_FALSE(c.refused) << c.kind->window << " " << c.col;
+        } catch (const ConversionError& e) {
+            EXPECT_TRUE(c.refused) << c.kind->window << " " << c.col << ": " << e.what();
+            EXPECT_EQ(e.what(), refusal(3));
+            expectAt(e, grid, c.col, 3);
+        } catch (const AppError&) {
+            EXPECT_FALSE(c.refused) << c.kind->window << " " << c.col;
+        }
+    }
+}
+
 TEST(BetweenEllipsoidSettings, ReadsOnlyTheWindowsFieldsInItsOrder) {
     SettingTexts t;
     t.fill("1");

@@ -117,8 +117,9 @@ TEST(TextReader, AnyBytesReadToTheEndAsUtf8) {
     std::mt19937 random(7);
     for (int round = 0; round < 200; ++round) {
         std::string bytes(static_cast<std::size_t>(random() % 300), '\0');
+        // Any byte but NUL, which makes a file no text (FileWithANulIsNoText).
         for (char& b : bytes)
-            b = static_cast<char>(random() % 256);
+            b = static_cast<char>(1 + random() % 255);
         WriteBytes(dir.path("f.bin"), bytes);
         for (const std::string& line : ReadAllLines(dir.path("f.bin")))
             ASSERT_TRUE(IsValidUtf8(line));
@@ -211,6 +212,67 @@ TEST(TextReader, LargeBlocksReadInParts) {
         const std::vector<std::string> lines = LinesByTheRules(file);
         EXPECT_EQ(ReadLinesInBlocks(path, std::size_t(64) << 20), lines) << at;
         EXPECT_EQ(ReadLinesInBlocks(path, std::size_t(3) << 20, 2), lines) << at;
+    }
+}
+
+// A file holding a NUL byte is no text file (a workbook, a picture, UTF-16
+// text chosen by mistake): the reader refuses it, one line at a time or in
+// blocks, wherever the NUL lies before the text's end; a NUL after a 0x1A
+// is no part of the file.
+TEST(TextReader, FileWithANulIsNoText) {
+    const ScopedParallelPolicy parts({.minItems = 2, .minItemsPerPart = 1, .workers = 5});
+    TempDir dir;
+    const std::string path = dir.path("f.bin");
+    const std::string kRefusal = "文件“" + path + "”不是文本文件,无法导入。";
+    const std::string large = [] {
+        std::string bytes;
+        for (int i = 0; bytes.size() < (std::size_t(5) << 20); ++i)
+            bytes += "P" + std::to_string(i) + ",33.3026,116.1530\r\n";
+        return bytes;
+    }();
+    const auto with = [](std::string bytes, std::size_t at, char c) {
+        bytes[at] = c;
+        return bytes;
+    };
+    const struct {
+        std::string bytes;
+        bool refused;
+    } cases[] = {
+        {std::string("PK\x03\x04\x14\x00\x06\x00", 8), true}, // a workbook's first bytes
+        {std::string("\xFF\xFEP\x00"
+                     "1\x00",
+                     6),
+         true}, // UTF-16
+        {std::string("P1,1,2\r\nP2,\0,3\r\n", 16), true},
+        {std::string("P1,1,2\r\n\0", 9), true},
+        {std::string("P1,1,2\r\n\x1a\0\0", 11), false},
+        {std::string("P1\x1a\0", 4), false},
+        {with(large, large.size() - 3, '\0'), true}, // in the last part of a block
+        {with(large, (std::size_t(3) << 20) + 5, '\0'), true},
+        {with(with(large, std::size_t(1) << 20, '\x1a'), (std::size_t(3) << 20) + 5, '\0'), false},
+        {with(with(large, (std::size_t(3) << 20) + 5, '\x1a'), std::size_t(1) << 20, '\0'), true},
+        {large, false},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(path, c.bytes);
+        const std::size_t sizes[] = {std::size_t(64) << 20, std::size_t(3) << 20, 7};
+        for (const std::size_t size : sizes) {
+            std::string error;
+            try {
+                ReadLinesInBlocks(path, size, 1);
+            } catch (const FileError& e) {
+                error = e.what();
+            }
+            EXPECT_EQ(error, c.refused ? kRefusal : "")
+                << c.bytes.size() << " in blocks of " << size;
+        }
+        std::string error;
+        try {
+            ReadAllLines(path);
+        } catch (const NotTextFileError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.refused ? kRefusal : "") << c.bytes.size() << " line by line";
     }
 }
 

@@ -1,5 +1,8 @@
 #include "office/package.h"
 
+#include "office/docx.h"
+#include "office/xlsx.h"
+
 #include "../support/temp_dir.h"
 #include "../support/word_fixture.h"
 
@@ -95,6 +98,36 @@ TEST(OfficePackage, RefusesWhatIsNotASoundPackage) {
                 (void)p.part(name);
         },
         OfficeFormatError);
+}
+
+// An entry whose name would leave the folder a zip tool unpacks it into
+// (an absolute path, a ".." segment) is refused when the package is read,
+// so it never reaches a document saved from it; names that only look alike stay.
+TEST(OfficePackage, RefusesEntriesNamedOutsideThePackage) {
+    const struct {
+        const char* name;
+        bool refused;
+    } cases[] = {
+        {"../evil.xml", true},          {"word/../../evil.xml", true}, {"word/..", true},
+        {"/etc/evil.xml", true},        {"\\evil.xml", true},          {"word\\..\\x.xml", true},
+        {"C:/evil.xml", true},          {"c:evil.xml", true},          {"word/..x.xml", false},
+        {"word/media/a..b.png", false}, {"word/./x.xml", false},       {"word/x:y.xml", false},
+    };
+    for (const auto& c : cases) {
+        OfficePackage pkg = MakeWordPackage("<w:p/>");
+        pkg.setPart(c.name, "<x/>");
+        const std::string bytes = pkg.toBytes();
+        ASSERT_NE(bytes.find(c.name), std::string::npos) << c.name; // stored as named
+        try {
+            const OfficePackage back = OfficePackage::fromBytes(bytes);
+            EXPECT_FALSE(c.refused) << c.name;
+            EXPECT_TRUE(back.hasPart(c.name)) << c.name;
+        } catch (const OfficeFormatError& e) {
+            EXPECT_TRUE(c.refused) << c.name << ": " << e.what();
+            EXPECT_EQ(std::string(e.what()),
+                      "不是Office Open XML文件（条目“" + std::string(c.name) + "”的名称指向包外）");
+        }
+    }
 }
 
 TEST(OfficePackage, MissingPartsAndRelationshipsAreFormatErrors) {
@@ -228,6 +261,24 @@ TEST(TemplateError, NamesTheTemplateAndTheProblem) {
         FAIL();
     } catch (const TemplateError& e) {
         EXPECT_NE(std::string(e.what()).find("不是Office Open XML文件"), std::string::npos);
+    }
+    // A Word and an Excel template holding an entry named outside the package.
+    OfficePackage escaping = MakeWordPackage("<w:p/>");
+    escaping.setPart("../../evil.xml", "<x/>");
+    for (const char* name : {"DXbjfh.dotx", "PDMbook.xltx"}) {
+        WriteBytes(dir.path(name), escaping.toBytes());
+        const std::string expected = "模板文件“" + dir.path(name) +
+                                     "”无法使用：不是Office Open XML文件（条目“../../evil.xml”"
+                                     "的名称指向包外）";
+        try {
+            if (std::string_view(name).ends_with(".dotx"))
+                WordDocument::open(dir.path(name));
+            else
+                ExcelWorkbook::open(dir.path(name));
+            ADD_FAILURE() << name;
+        } catch (const TemplateError& e) {
+            EXPECT_EQ(std::string(e.what()), expected);
+        }
     }
 }
 

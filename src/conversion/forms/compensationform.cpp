@@ -183,7 +183,7 @@ void TFormGCDC::Button2Click() {
     CompensationArea area;
     area.a1 = Number(EditA1);
     area.b1 = Number(EditB1);
-    area.latitudeDms = Number(EditXm);
+    area.latitudeDms = ReadMeanLatitude(EditXm->text().toStdString());
     area.distance = Number(EditYm);
     area.heightAnomaly = Number(EditDh);
     area.levelledHeight = Number(EditHm);
@@ -195,7 +195,7 @@ void TFormGCDC::Button2Click() {
 void TFormGCDC::Button1Click() {
     const long double a1 = Number(EditA1);
     const long double b1 = Number(EditB1);
-    const long double latitude = Number(EditXm);
+    const long double latitude = ReadMeanLatitude(EditXm->text().toStdString());
     Number(EditYm); // must be a number, though the ellipsoid does not depend on it
     const long double surfaceHeight = Number(EditHd);
     const Semiaxes enlarged = EnlargedEllipsoid(a1, b1, latitude, surfaceHeight);

@@ -91,7 +91,8 @@ TConverterForm::TConverterForm(const ConverterFormSpec& spec, QWidget* owner)
                                 {.toolBar = "ToolBar1",
                                  .import = "ToolButton2",
                                  .saveDialog = kPellicorFile,
-                                 .openDialog = kPellicorFile},
+                                 .openDialog = kPellicorFile,
+                                 .number = &StrToNumNoBlank},
                                 this, kOldLook);
     ToolButton2 = oldGroup->importButton;
     Button1 = NewButton(this, "Button1", "转换->");

@@ -13,6 +13,7 @@
 #include "ui/featurewindow.h"
 #include "ui/settings.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -44,6 +46,15 @@ void ShowInBlue(QLineEdit* edit) {
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Text, Qt::blue);
     edit->setPalette(palette);
+}
+
+// Radio buttons choose within their own pair only: Qt's automatic grouping
+// takes every radio button below the same parent, so the scheme pair above
+// the pages and the input pair on the third page would be one group.
+void OneChoice(QWidget* owner, std::initializer_list<QRadioButton*> buttons) {
+    auto* group = new QButtonGroup(owner);
+    for (QRadioButton* button : buttons)
+        group->addButton(button);
 }
 
 QLabel* Note(QWidget* parent, const char* text) {
@@ -77,6 +88,7 @@ TFormTFH::TFormTFH(QWidget* owner) : QWidget(owner, Qt::Window) {
     RadioButton1 = NewRadioButton(this, "RadioButton1", "按新图幅标准编号");
     RadioButton2 = NewRadioButton(this, "RadioButton2", "按旧图幅标准编号");
     RadioButton1->setChecked(true);
+    OneChoice(this, {RadioButton1, RadioButton2});
     auto* schemes = new QHBoxLayout;
     schemes->addWidget(RadioButton1);
     schemes->addWidget(RadioButton2);
@@ -146,6 +158,7 @@ TFormTFH::TFormTFH(QWidget* owner) : QWidget(owner, Qt::Window) {
     RadioButton3 = NewRadioButton(TabSheet3, "RadioButton3", "输入旧图幅标准编号");
     RadioButton4 = NewRadioButton(TabSheet3, "RadioButton4", "输入新图幅标准编号");
     RadioButton3->setChecked(true);
+    OneChoice(this, {RadioButton3, RadioButton4});
     EditT = NewEdit(TabSheet3, "EditT");
     ShowInBlue(EditT);
     Button3 = NewButton(TabSheet3, "Button3", "计算");

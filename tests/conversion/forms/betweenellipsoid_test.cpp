@@ -490,7 +490,7 @@ TEST_F(BetweenEllipsoidTest, ParameterFilesRoundTripExactly) {
         {"1,2,3,4,5\r\n", {"1", "2", "3", "4", "5", "0", "0"}},
         {"1,2,3,4,5,6,7,8,9\r\nnext\r\n", {"1", "2", "3", "4", "5", "6", "7"}},
         {"", {"", "0", "0", "0", "0", "0", "0"}},
-        {" a ,2,3,4,5,6,x", {" a ", "2", "3", "4", "5", "6", "x"}},
+        {" 1 ,2,3,4,5,6,1e-6", {" 1 ", "2", "3", "4", "5", "6", "1e-6"}},
     };
     for (const auto& c : cases) {
         WriteFileBytes(tempPath("p.txt"), c.bytes);
@@ -499,7 +499,27 @@ TEST_F(BetweenEllipsoidTest, ParameterFilesRoundTripExactly) {
         EXPECT_EQ(other->parameterTexts(), c.texts) << c.bytes.toStdString();
     }
     EXPECT_TRUE(dialogs().shown.empty());
-    // A bad imported text fails at the next "转换计算", before any output row.
+    // A file whose fields are not numbers (a point file chosen by mistake) is
+    // refused, naming the first of them, and the edits stay.
+    const SevenParameterTexts kept = other->parameterTexts();
+    const struct {
+        QByteArray bytes;
+        const char* message;
+    } refused[] = {
+        {"\xB0\xD4\xD6\xDDG1,4303524.781,500012.306,35.2\r\n",
+         "第1个参数“霸州G1”不是数值,无法导入。"},
+        {"1,2,3,4,5,6,x", "第7个参数“x”不是数值,无法导入。"},
+        {"1,2,3,4,1 000,6,1", "第5个参数“1 000”不是数值,无法导入。"},
+    };
+    for (const auto& c : refused) {
+        WriteFileBytes(tempPath("p.txt"), c.bytes);
+        dialogs().fileAnswers.push_back(tempPath("p.txt"));
+        other->ToolButton15->click();
+        EXPECT_EQ(dialogs().lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(other->parameterTexts(), kept) << c.bytes.toStdString();
+    }
+    // A bad parameter text fails at the next "转换计算", before any output row.
+    other->EditDX->setText(" a ");
     other->StringGrid2->setCell(1, 1, "kept");
     other->ToolButton6->click();
     EXPECT_EQ(dialogs().lastText(), "' a ' is not a valid floating point value");
@@ -639,6 +659,28 @@ TEST_F(BetweenEllipsoidTest, AConversionErrorEndsAtItsRow) {
     form->ToolButton6->click();
     EXPECT_EQ(dialogs().lastText(), "'6378137.0.0' is not a valid floating point value");
     EXPECT_EQ(form->StringGrid2->cell(1, 1), first);
+}
+
+// The geodetic windows refuse a plane coordinate typed as a latitude, in the
+// points and in the common points, naming the row and the text.
+TEST_F(BetweenEllipsoidTest, ALatitudeBeyondNinetyDegreesIsRefusedAtItsRow) {
+    BetweenEllipsoidForm* form = open(kWindows[1]);
+    TypeGridRows(form->StringGrid1, {{"P1", "34.3000", "114.1000", "10"},
+                                     {"霸州G1", "4303524.781", "500012.306", "35.2"}});
+    form->ToolButton6->click();
+    EXPECT_EQ(dialogs().lastText(), "第2行的纬度“4303524.781”超出范围(-90°至90°)。");
+    EXPECT_EQ(form->StringGrid1->row(), 2);
+    EXPECT_NE(form->StringGrid2->cell(1, 1), "");
+    EXPECT_EQ(form->StringGrid2->cell(1, 2), "");
+
+    typeKnownSet(form);
+    form->ToolButton13->click();
+    const SevenParameterTexts solved = form->parameterTexts();
+    form->StringGrid3->setCell(1, 4, "4303524.781");
+    form->ToolButton13->click();
+    EXPECT_EQ(dialogs().lastText(), "第4行的纬度“4303524.781”超出范围(-90°至90°)。");
+    EXPECT_EQ(form->StringGrid3->row(), 4);
+    EXPECT_EQ(form->parameterTexts(), solved);
 }
 
 TEST_F(BetweenEllipsoidTest, ClearAndSaveOfThePointGrids) {

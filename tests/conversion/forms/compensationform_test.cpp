@@ -207,6 +207,33 @@ TEST_F(CompensationFormTest, ErrorsEndTheCommandInTheErrorBox) {
     EXPECT_EQ(GridRow(form.StringGrid2, 3).join(","), ",,");
 }
 
+// The mean latitude of both "计算" commands is a latitude: a northing typed
+// there is refused before anything is shown; ±90° computes.
+TEST_F(CompensationFormTest, AMeanLatitudeBeyondNinetyDegreesIsRefused) {
+    typeArea();
+    for (const char* latitude : {"5030848.237", "90.0001", "-91"}) {
+        form.EditXm->setText(latitude);
+        form.Button2->click();
+        EXPECT_EQ(dialogs().lastText(),
+                  QStringLiteral("平均纬度“%1”超出范围(-90°至90°)。").arg(latitude));
+        EXPECT_EQ(form.EditDs->text(), "");
+        EXPECT_EQ(form.EditHd->text(), "0");
+        form.Button1->click();
+        EXPECT_EQ(dialogs().lastText(),
+                  QStringLiteral("平均纬度“%1”超出范围(-90°至90°)。").arg(latitude));
+        EXPECT_EQ(form.EditA2->text(), "");
+    }
+    const std::size_t refusals = dialogs().shown.size();
+    for (const char* latitude : {"90", "-90"}) {
+        form.EditXm->setText(latitude);
+        form.Button2->click();
+        form.Button1->click();
+        EXPECT_EQ(dialogs().shown.size(), refusals) << latitude;
+        EXPECT_TRUE(form.EditDs->text().endsWith("mm")) << latitude;
+        EXPECT_FALSE(form.EditA2->text().isEmpty()) << latitude;
+    }
+}
+
 TEST_F(CompensationFormTest, ImportConvertSaveAndClearBothGrids) {
     const QString in = tempPath("in.txt");
     {

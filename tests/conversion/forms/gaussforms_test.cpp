@@ -248,6 +248,30 @@ TEST_F(GaussFormTest, FailuresEndInTheirMessageWithTheRowsBeforeWritten) {
         EXPECT_EQ(GridRow(form.StringGrid2, r), (QStringList{"", "", ""})) << r;
 }
 
+// A northing typed as a latitude is refused at its row, as a bad cell is: the
+// box names the row and the text, the cell becomes the current one, and the
+// rows from it on hold nothing.
+TEST_F(GaussFormTest, ForwardRefusesALatitudeBeyondNinetyDegrees) {
+    TFormGSZS form(&owner);
+    form.show();
+    form.EditLL->setText("117");
+    TypeGridRows(form.StringGrid1, {{"P1", "33.3026", "116.1530"},
+                                    {"霸州G1", "5030848.237", "500012.306"},
+                                    {"P3", "90", "117"}});
+    form.ToolButton6->click();
+    EXPECT_EQ(dialogs().texts(), QStringList{"第2行的纬度“5030848.237”超出范围(-90°至90°)。"});
+    EXPECT_EQ(form.StringGrid1->row(), 2);
+    EXPECT_EQ(form.StringGrid1->currentIndex().column(), 1);
+    EXPECT_EQ(GridRow(form.StringGrid2, 1), (QStringList{"P1", "3709315.591", "431086.256"}));
+    EXPECT_EQ(GridRow(form.StringGrid2, 2), (QStringList{"", "", ""}));
+    EXPECT_EQ(GridRow(form.StringGrid2, 3), (QStringList{"", "", ""}));
+    // The pole itself computes.
+    form.StringGrid1->setCell(1, 2, "-90");
+    form.ToolButton6->click();
+    EXPECT_EQ(dialogs().shown.size(), 1u);
+    EXPECT_EQ(GridRow(form.StringGrid2, 3), (QStringList{"P3", "10002137.498", "500000.000"}));
+}
+
 TEST_F(GaussFormTest, ABadValueBecomesTheCurrentCellScrolledIntoView) {
     TFormGSZS form(&owner);
     form.show();

@@ -157,10 +157,14 @@ TEST_F(PlaneSimilarityWindowTest, ShortParameterLineAndBadTextsSurfaceOnTransfor
     EXPECT_EQ(GridRow(form->StringGrid3, 2, 0, 3),
               (QStringList{"Q", "1.0000", "2.0000", "0.0000"}));
 
+    // A file whose fields are not numbers is refused and the edits stay.
     WriteFileBytes(tempPath("bad.txt"), "a,b,c,d,e\r\n");
     dialogs().fileAnswers.push_back(tempPath("bad.txt"));
     form->ToolButton16->click();
-    EXPECT_EQ(edits(), (QStringList{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(dialogs().lastText(), "第1个参数“a”不是数值,无法导入。");
+    EXPECT_EQ(edits(), (QStringList{"1", "2", "0", "0", "0"}));
+    // A bad parameter text surfaces on the transform.
+    form->EditA->setText("a");
     form->ToolButton7->click();
     EXPECT_EQ(dialogs().lastText(), "'a' is not a valid floating point value");
     EXPECT_EQ(form->StringGrid3->cell(1, 1), "1.0000");

@@ -183,6 +183,29 @@ TEST_F(ConverterFormTest, ImportFillsMissingFieldsWithZero) {
     EXPECT_TRUE(dialogs().shown.empty());
 }
 
+// An old file whose fields are not numbers as the converter reads them (its
+// blanks removed) is refused with the old edits kept; "1 000" is a number here.
+TEST_F(ConverterFormTest, ImportOfFieldsThatAreNoNumbersIsRefused) {
+    TForm1 form1;
+    TForm2 form2;
+    type(form1.oldEdits(), {"1", "2", "3", "4", "5"});
+    type(form2.oldEdits(), {"1", "2", "3", "4", "5", "6", "7"});
+    WriteBytes(file("points.txt"), "\xB0\xD4\xD6\xDDG1,4303524.781,500012.306,35.2\r\n");
+    WriteBytes(file("blanks.txt"), "1 000,2,0. 5,0,5,6,1\r\n");
+    choose("points.txt");
+    form1.ToolButton2->click();
+    EXPECT_EQ(dialogs().lastText(), "第1个参数“霸州G1”不是数值,无法导入。");
+    EXPECT_EQ(texts(form1.oldEdits()), (Texts{"1", "2", "3", "4", "5"}));
+    choose("points.txt");
+    form2.ToolButton2->click();
+    EXPECT_EQ(dialogs().shown.size(), 2u);
+    EXPECT_EQ(texts(form2.oldEdits()), (Texts{"1", "2", "3", "4", "5", "6", "7"}));
+    choose("blanks.txt");
+    form2.ToolButton2->click();
+    EXPECT_EQ(texts(form2.oldEdits()), (Texts{"1 000", "2", "0. 5", "0", "5", "6", "1"}));
+    EXPECT_EQ(dialogs().shown.size(), 2u);
+}
+
 TEST_F(ConverterFormTest, ImportOfAMissingFileChangesNothing) {
     TForm1 form;
     type(form.oldEdits(), {"1", "2", "3", "4", "5"});

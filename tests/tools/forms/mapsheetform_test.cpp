@@ -8,11 +8,13 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -21,6 +23,18 @@ using S = ScriptedCad;
 void Choose(QComboBox* combo, int index) {
     combo->setCurrentIndex(index);
     emit combo->activated(index);
+}
+
+// A left click in the middle of the button, as the mouse gives it.
+void ClickWithMouse(QWidget* button) {
+    const QPointF at = QRectF(button->rect()).center();
+    const QPointF global = button->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(button, &press);
+    QApplication::sendEvent(button, &release);
 }
 
 const QStringList kNewTable = {"I50G059008", "I50G059009", "I50G059010", "I50G060008", "I50G060009",
@@ -85,6 +99,44 @@ TEST_F(MapSheetTest, FromLongitudeAndLatitudeInEitherScheme) {
     EXPECT_EQ(table(), kOldTable);
     EXPECT_EQ(GlobalA, 1); // only the plane page sets the current ellipsoid
     EXPECT_TRUE(dialogs().shown.empty());
+}
+
+// The scheme of the table and the scheme of the input are two choices: a
+// click on the checked button of one pair keeps it checked, and a click in
+// one pair never changes the other.
+TEST_F(MapSheetTest, EachPairOfRadioButtonsIsItsOwnChoice) {
+    form->show();
+    const auto checked = [this] {
+        return std::vector<bool>{form->RadioButton1->isChecked(), form->RadioButton2->isChecked(),
+                                 form->RadioButton3->isChecked(), form->RadioButton4->isChecked()};
+    };
+    const struct {
+        QRadioButton* TFormTFH::*button;
+        int page; // the page that shows it, -1 above the pages
+        std::vector<bool> after;
+    } clicks[] = {
+        {&TFormTFH::RadioButton1, -1, {true, false, true, false}},
+        {&TFormTFH::RadioButton3, 2, {true, false, true, false}},
+        {&TFormTFH::RadioButton2, -1, {false, true, true, false}},
+        {&TFormTFH::RadioButton2, -1, {false, true, true, false}},
+        {&TFormTFH::RadioButton4, 2, {false, true, false, true}},
+        {&TFormTFH::RadioButton4, 2, {false, true, false, true}},
+        {&TFormTFH::RadioButton1, -1, {true, false, false, true}},
+        {&TFormTFH::RadioButton3, 2, {true, false, true, false}},
+    };
+    for (const auto& c : clicks) {
+        if (c.page >= 0) form->PageControl1->setCurrentIndex(c.page);
+        ClickWithMouse(form->*c.button);
+        EXPECT_EQ(checked(), c.after) << (form->*c.button)->objectName().toStdString();
+    }
+    // The table follows the scheme left checked; closing keeps it.
+    form->EditE->setText(QStringLiteral("114.3026"));
+    form->EditN->setText(QStringLiteral("33.3026"));
+    ClickWithMouse(form->RadioButton1);
+    form->Button4->click();
+    EXPECT_EQ(table(), kNewTable);
+    owner.reset();
+    EXPECT_TRUE(QString::fromUtf8(FileBytes(settingsPath())).contains("BYNEWTFH=1"));
 }
 
 TEST_F(MapSheetTest, FromASheetNumberOfEitherSchemeIntoEitherScheme) {
