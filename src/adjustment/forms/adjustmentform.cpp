@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QSize>
@@ -232,7 +231,8 @@ void AdjustmentForm::FormCreate() {
         StringGrid1->setCell(static_cast<int>(c), 0, QString::fromUtf8(columns[c].heading));
     // The designer's widths suit its smaller font (the grid fits the samples).
     StringGrid1->widenColumnsToHeadings();
-    EditRQ->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    // The Chinese short date whatever the desktop's locale (which would give "16 Dec 2026").
+    EditRQ->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 ProjectTexts AdjustmentForm::projectTexts() const {

@@ -14,7 +14,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QProgressBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -82,7 +81,8 @@ protected:
 };
 
 TEST_F(AdjustmentFormTest, EveryWindowOpensWithItsKindsLayout) {
-    const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    // In the Chinese short form whatever the machine's locale (the tests run in "C").
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     for (const Window& w : Windows()) {
         SCOPED_TRACE(w.kind.className);
         AdjustmentForm* form = open(w);
