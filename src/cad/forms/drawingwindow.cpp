@@ -84,6 +84,9 @@ DrawingWindow::DrawingWindow(QWidget* parent)
     modelSpace_.changed = [this] { changed(shownEntities_); };
     View->setDrawing(&drawing_);
     updateCaption();
+    // Closing the main window ends the program and with it this window, which
+    // asks first about a modified drawing.
+    if (parent) parent->installEventFilter(this);
     // Home reaches the view from the command line, the history or wherever the focus is.
     for (QWidget* child : findChildren<QWidget*>())
         if (child != View && child->focusPolicy() != Qt::NoFocus) child->installEventFilter(this);
@@ -139,6 +142,11 @@ void DrawingWindow::buildCommandLine() {
 }
 
 bool DrawingWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The window closes first, asking as its close box does; 取消 keeps the program going.
+    if (watched == parentWidget() && event->type() == QEvent::Close && isVisible() && !close()) {
+        event->ignore();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Home && watched != View) {
         View->zoomExtents();
@@ -395,6 +403,11 @@ void DrawingWindow::FileSaveAsClick() {
 }
 
 void DrawingWindow::closeEvent(QCloseEvent* event) {
+    // Closed already (the user has answered): the owner's closing closes it again.
+    if (!isVisible()) {
+        event->accept();
+        return;
+    }
     if (maybeKeepChanges()) {
         event->ignore();
         return;

@@ -263,6 +263,33 @@ TEST_F(DrawingWindowTest, ClosingAModifiedDrawingCanBeCancelled) {
     EXPECT_TRUE(dialogs().fileDialogs.empty());
 }
 
+TEST_F(WindowTest, EndingTheProgramAsksAboutAModifiedDrawingToo) {
+    QWidget owner; // the main window, whose closing ends the program
+    owner.show();
+    auto* window = new DrawingWindow(&owner);
+    window->show();
+    window->ActiveDocument().ModelSpace().AddPoint({1, 2, 3});
+    dialogs().answers = {MessageAnswer::Cancel};
+    EXPECT_FALSE(owner.close());
+    EXPECT_TRUE(owner.isVisible());
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(dialogs().shown.size(), 1u);
+    EXPECT_EQ(dialogs().shown[0].text, QStringLiteral("图形已修改,保存吗?"));
+    dialogs().answers = {MessageAnswer::No};
+    EXPECT_TRUE(owner.close());
+    EXPECT_EQ(dialogs().shown.size(), 2u); // asked once more, and only once
+    EXPECT_FALSE(window->isVisible());
+    // A drawing window the user closed already (否) asks no more.
+    owner.show();
+    window->show();
+    dialogs().answers = {MessageAnswer::No};
+    window->close();
+    ASSERT_FALSE(window->isVisible());
+    dialogs().shown.clear();
+    EXPECT_TRUE(owner.close());
+    EXPECT_TRUE(dialogs().shown.empty());
+}
+
 TEST_F(DrawingWindowTest, WhatACommandDrewInViewLeavesTheViewAsItWas) {
     PromptDriver driver(*window);
     driver.click(screen(500015, 3400002));
