@@ -87,7 +87,7 @@ DrawingWindow::DrawingWindow(QWidget* parent)
     // Closing the main window ends the program and with it this window, which
     // asks first about a modified drawing.
     if (parent) parent->installEventFilter(this);
-    // Home reaches the view from the command line, the history or wherever the focus is.
+    // Home reaches the view from the command line, or wherever else the focus is.
     for (QWidget* child : findChildren<QWidget*>())
         if (child != View && child->focusPolicy() != Qt::NoFocus) child->installEventFilter(this);
 }

@@ -209,9 +209,10 @@ BetweenEllipsoidForm::BetweenEllipsoidForm(const BetweenEllipsoidWindow& spec, Q
     for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3})
         grid->widenColumnsToHeadings();
     // The designer's size suits its smaller font. At first the window is wide
-    // enough for both point grids whole (the left box keeps half the width)
-    // and for the common points' every column beside the parameters, and the
-    // common-point band is high enough for its rows above its scroll bar.
+    // enough for both point grids whole (the left box gets (width - 13) / 2,
+    // the right one the rest) and for the common points' every column beside
+    // the parameters, and the common-point band is high enough for its rows
+    // above its scroll bar.
     const int pointBoxes = std::max(GroupBox2->sizeHint().width(), GroupBox3->sizeHint().width());
     const int parameterBox = std::max(kParameterBoxWidth, GroupBox6->minimumSizeHint().width());
     const int width = std::max({kWindowWidth, 2 * pointBoxes + 14,
