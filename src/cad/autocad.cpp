@@ -3,6 +3,7 @@
 #include "cad/dxf.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <sys/stat.h>
 
@@ -26,6 +27,17 @@ void CheckPositive(double v, const char* what) {
 bool FileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The DXF of the same name beside a ".dwg" (any case); other names as they are.
+std::string DxfBeside(const std::string& file) {
+    const std::size_t n = file.size();
+    if (n > 4 && file[n - 4] == '.' &&
+        std::tolower(static_cast<unsigned char>(file[n - 3])) == 'd' &&
+        std::tolower(static_cast<unsigned char>(file[n - 2])) == 'w' &&
+        std::tolower(static_cast<unsigned char>(file[n - 1])) == 'g')
+        return file.substr(0, n - 4) + ".dxf";
+    return file;
 }
 
 template <typename T> bool HasName(const std::vector<T>& items, const std::string& name) {
@@ -184,13 +196,11 @@ CadObject DrawingModelSpace::InsertBlock(const CadPoint3& at, const std::string&
     if (!std::isfinite(rotation)) throw CadError("无效的旋转角");
     const std::string name = BlockNameOfFile(file);
     if (!drawing_->findBlock(name)) {
-        // A DWG is not readable here; the drawing ships beside it as DXF.
+        // A DWG is not readable here; the drawing ships beside it as DXF, and
+        // that is the file a missing drawing is reported by.
         std::string path = file;
-        if (!FileExists(path) && path.size() > 4) {
-            const std::string dxf = path.substr(0, path.size() - 4) + ".dxf";
-            if (FileExists(dxf)) path = dxf;
-        }
-        if (!FileExists(path)) throw CadError("找不到图形文件: " + file);
+        if (!FileExists(path)) path = DxfBeside(file);
+        if (!FileExists(path)) throw CadError("找不到图形文件: " + path);
         Drawing source;
         try {
             source = ReadDxf(path);

@@ -37,6 +37,29 @@ bool FollowsVMerge(pugi::xml_node n) {
     return false;
 }
 
+// The row's w:trPr, made where the schema puts it (after w:tblPrEx) when it has none.
+pugi::xml_node RowProperties(pugi::xml_node row) {
+    if (pugi::xml_node props = row.child("w:trPr")) return props;
+    if (pugi::xml_node exceptions = row.child("w:tblPrEx"))
+        return row.insert_child_after("w:trPr", exceptions);
+    return row.prepend_child("w:trPr");
+}
+
+// Marks a heading row to be repeated at the top of every page the table runs onto.
+void RepeatOnEveryPage(pugi::xml_node row) {
+    pugi::xml_node props = RowProperties(row);
+    props.remove_child("w:tblHeader");
+    // The revision marks close the row properties.
+    pugi::xml_node before;
+    for (pugi::xml_node n : props.children())
+        if (std::strcmp(n.name(), "w:ins") == 0 || std::strcmp(n.name(), "w:del") == 0 ||
+            std::strcmp(n.name(), "w:trPrChange") == 0) {
+            before = n;
+            break;
+        }
+    before ? props.insert_child_before("w:tblHeader", before) : props.append_child("w:tblHeader");
+}
+
 pugi::xml_node CellProperties(pugi::xml_node cell) {
     pugi::xml_node props = cell.child("w:tcPr");
     return props ? props : cell.prepend_child("w:tcPr");
@@ -220,6 +243,10 @@ ReportTable::ReportTable(WordDocument& doc, pugi::xml_node table, const ReportTa
         throw OfficeFormatError(Row(r0 + 1) + "（汇总行）至少应有2个单元格，实有" +
                                 std::to_string(summaryCells) + "个");
 
+    // A report longer than a page shows its headings on every page.
+    for (int r = 0; r < r0 - 1; ++r)
+        RepeatOnEveryPage(rows[static_cast<std::size_t>(r)]);
+
     rows_ = std::make_shared<Rows>();
     rows_->shape = shape;
     // The shells of a row and of its cells, made in a scratch tree and written
@@ -228,11 +255,8 @@ ReportTable::ReportTable(WordDocument& doc, pugi::xml_node table, const ReportTa
     pugi::xml_node rowShell = scratch.append_copy(prototype_);
     for (pugi::xml_node c : Children(rowShell, "w:tc"))
         rowShell.remove_child(c);
-    pugi::xml_node rowProps = rowShell.child("w:trPr");
-    if (!rowProps)
-        rowProps = rowShell.child("w:tblPrEx")
-                       ? rowShell.insert_child_after("w:trPr", rowShell.child("w:tblPrEx"))
-                       : rowShell.prepend_child("w:trPr");
+    pugi::xml_node rowProps = RowProperties(rowShell);
+    rowProps.remove_child("w:tblHeader"); // only the heading rows repeat
     rowProps.remove_child("w:trHeight");
     pugi::xml_node height = rowProps.prepend_child("w:trHeight");
     height.append_attribute("w:val") = kDataRowHeight;

@@ -15,7 +15,9 @@
 //   (from point k to k + 1) spanning L(k) and U(k + 1), addressed at L(k), and
 //   a half-height cell at L(b);
 // - every data row is exactly 8 pt high; the heading and summary rows keep
-//   their heights; the summary row follows at r0 + 2b.
+//   their heights; the summary row follows at r0 + 2b;
+// - the heading rows repeat at the top of every page (w:tblHeader), the data
+//   rows never.
 // The data rows are held by the document (WordDocument::hold) as the texts of
 // their cells and written as XML only when the document is: a table of
 // thousands of rows never becomes a tree. The document keeps them after the

@@ -48,10 +48,10 @@ inline constexpr PowerLineHeading kPowerLineHeadings[PowerLineColumn::Count] = {
     {"高程", 50, TypicalText::kHeight},
     {"地面情况", 54},
     {"地上情况", 50},
-    {"地物转角", 50},
-    {"路线转角", 50},
-    {"横断左", 50},
-    {"横断右", 50},
+    {"地物转角", 50, TypicalText::kAngle},
+    {"路线转角", 50, TypicalText::kAngle},
+    {"横断左", 50, TypicalText::kHeight}, // the ground's elevations across the line
+    {"横断右", 50, TypicalText::kHeight},
     {"备注", 50}};
 
 inline const RowCommandVariant kPowerLineRows{.captions = {.append = "添加",

@@ -34,6 +34,10 @@ bool Dialogs::askYesNo(QWidget* parent, const QString& text) {
            MessageAnswer::Yes;
 }
 
+MessageAnswer Dialogs::askYesNoCancel(QWidget* parent, const QString& text) {
+    return message(parent, MessageKind::Information, {}, text, MessageButtons::YesNoCancel);
+}
+
 void Dialogs::showError(QWidget* parent, const QString& text, const QString& caption) {
     message(parent, MessageKind::Error, caption, text, MessageButtons::Ok);
 }
@@ -94,15 +98,29 @@ MessageAnswer QtDialogs::message(QWidget* parent, MessageKind kind, const QStrin
         break;
     }
     const QString title = caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
-    QMessageBox box(icon, title, text,
-                    buttons == MessageButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
-                    : buttons == MessageButtons::Yes ? QMessageBox::Yes
-                                                     : QMessageBox::Ok,
-                    parent);
+    QMessageBox::StandardButtons shown = QMessageBox::Ok;
+    switch (buttons) {
+    case MessageButtons::Ok:
+        break;
+    case MessageButtons::Yes:
+        shown = QMessageBox::Yes;
+        break;
+    case MessageButtons::YesNo:
+        shown = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case MessageButtons::YesNoCancel:
+        shown = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    }
+    QMessageBox box(icon, title, text, shown, parent);
     const int answer = box.exec();
     if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
     if (buttons == MessageButtons::Yes) return MessageAnswer::Yes;
-    return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    if (answer == QMessageBox::Yes) return MessageAnswer::Yes;
+    // Esc or the close box of a three-way question chooses neither Yes nor No.
+    if (buttons == MessageButtons::YesNoCancel && answer != QMessageBox::No)
+        return MessageAnswer::Cancel;
+    return MessageAnswer::No;
 }
 
 QString ScriptedDialogs::openFile(QWidget*, const FileDialogKind& kind) {

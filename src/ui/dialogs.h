@@ -20,8 +20,8 @@ struct FileDialogKind {
 };
 
 enum class MessageKind { Information, Warning, Error, Question };
-enum class MessageButtons { Ok, Yes, YesNo }; // Yes: one Yes button
-enum class MessageAnswer { Ok, Yes, No };
+enum class MessageButtons { Ok, Yes, YesNo, YesNoCancel }; // Yes: one Yes button
+enum class MessageAnswer { Ok, Yes, No, Cancel };
 
 class Dialogs {
 public:
@@ -37,6 +37,9 @@ public:
 
     // Yes/No question of the information kind; true for Yes.
     bool askYesNo(QWidget* parent, const QString& text);
+    // Yes/No/Cancel question of the information kind: Yes, No or Cancel
+    // (also when the box is closed without a choice).
+    MessageAnswer askYesNoCancel(QWidget* parent, const QString& text);
     void showError(QWidget* parent, const QString& text, const QString& caption = {});
     void showInformation(QWidget* parent, const QString& text);
 

@@ -217,6 +217,7 @@ void StringGrid::widenColumn(int col, int width) {
     int& base = baseWidths_[static_cast<std::size_t>(col)];
     if (width <= base) return;
     base = width;
+    updateGeometry(); // the width the grid asks for has grown
     if (fillWidth_)
         fillViewport();
     else

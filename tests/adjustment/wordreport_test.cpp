@@ -106,6 +106,23 @@ TEST(WordReport, EveryKindGrowsItsTemplateTable) {
     }
 }
 
+TEST(WordReport, EveryKindRepeatsItsHeadingRowsOnEveryPage) {
+    TempDir dir;
+    for (const ReportMap& map : ReportMaps()) {
+        const int points = 60; // some pages long
+        const Built b = Build(map, Points(points, map.pointCells.back().gridColumn + 1),
+                              TraverseResults{}, dir.path("r.docx"));
+        const int r0 = ReportShape(*map.kind).prototypeRow;
+        const std::vector<pugi::xml_node> rows = ChildElements(b.doc.firstTable(), "w:tr");
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(r0 + 2 * points)) << map.kind->className;
+        for (int r = 1; r <= r0 + 2 * points; ++r)
+            EXPECT_EQ(static_cast<bool>(rows[static_cast<std::size_t>(r - 1)].child("w:trPr").child(
+                          "w:tblHeader")),
+                      r < r0)
+                << map.kind->className << " row " << r;
+    }
+}
+
 TEST(WordReport, ConnectingTraverseOfFourPoints) {
     TempDir dir;
     const ReportMap& map = ReportMapFor(AdjustmentKindId::BJFH);

@@ -114,7 +114,9 @@ int ColumnsWidth(const StringGrid* grid) {
 // True when the grid has the width it asks for: its columns at their typical
 // widths and room for the vertical scroll bar, so that the last column's last
 // digits are not under the bar once the grid holds more rows than it shows.
-bool HasItsWidth(const StringGrid* grid) { return grid->width() >= grid->sizeHint().width(); }
+bool HasItsWidth(const StringGrid* grid) {
+    return grid->width() >= grid->sizeHint().width();
+}
 
 } // namespace
 
@@ -143,8 +145,8 @@ TEST_F(TextFitTest, NamesAndCoordinatesShowWholeInEveryWindow) {
         if (window->minimumSize() == window->maximumSize())
             for (StringGrid* grid : window->findChildren<StringGrid*>()) {
                 EXPECT_TRUE(HasItsWidth(grid))
-                    << className << " " << grid->objectName().toStdString() << " "
-                    << grid->width() << " < " << grid->sizeHint().width();
+                    << className << " " << grid->objectName().toStdString() << " " << grid->width()
+                    << " < " << grid->sizeHint().width();
             }
         for (const GridCoordinates& g : fit->second.grids) {
             auto* grid = window->findChild<StringGrid*>(g.grid);
@@ -197,4 +199,60 @@ TEST_F(TextFitTest, AGrowingWindowGivesItsGridsTheRoom) {
         }
         window->close();
     }
+}
+
+// True when every data row the grid holds lies whole above its horizontal
+// scroll bar (and under its heading).
+bool RowsShowWhole(const StringGrid* grid) {
+    const QAbstractItemModel* model = grid->model();
+    if (model->rowCount() == 0) return true;
+    const QRect last = grid->visualRect(model->index(model->rowCount() - 1, 0));
+    return last.isValid() && last.bottom() < grid->viewport()->height();
+}
+
+TEST_F(TextFitTest, ResizableWindowsShowTheirColumnsAndRowsAtTheirFirstSize) {
+    TFormMain main;
+    // The four between-ellipsoid windows: both point grids and the common
+    // points whole, the three common-point rows above the scroll bar; the polar
+    // survey's every column.
+    const std::vector<const char*> all = {"StringGrid1", "StringGrid2", "StringGrid3"};
+    const std::vector<std::pair<const char*, std::vector<const char*>>> windows = {
+        {"tqPtoP", all},
+        {"tqDtoP", all},
+        {"tqPtoD", all},
+        {"N8", all},
+        {"jzbCLJS", {"StringGrid1"}}};
+    for (const auto& [command, whole] : windows) {
+        SCOPED_TRACE(command);
+        QWidget* window = main.openCommand(command);
+        ASSERT_NE(window, nullptr);
+        window->show();
+        QCoreApplication::processEvents();
+        for (const char* name : whole) {
+            auto* grid = window->findChild<StringGrid*>(name);
+            ASSERT_NE(grid, nullptr) << name;
+            EXPECT_TRUE(HasItsWidth(grid))
+                << name << " " << grid->width() << " < " << grid->sizeHint().width();
+        }
+        if (auto* common = window->findChild<StringGrid*>("StringGrid3")) {
+            EXPECT_TRUE(RowsShowWhole(common));
+        }
+        window->close();
+    }
+}
+
+TEST_F(TextFitTest, ThePowerLineTableShowsAnglesAndElevationsWhole) {
+    TFormMain main;
+    QWidget* window = main.openCommand("N6");
+    ASSERT_NE(window, nullptr);
+    window->show();
+    auto* grid = window->findChild<StringGrid*>("StringGrid1");
+    ASSERT_NE(grid, nullptr);
+    // 地物转角, 路线转角 (d.mmss); 高程, 横断左, 横断右 (elevations).
+    for (int c : {8, 9})
+        EXPECT_TRUE(ColumnShows(grid, c, QStringLiteral("-135.3015"))) << c;
+    for (int c : {5, 10, 11})
+        EXPECT_TRUE(ColumnShows(grid, c, QStringLiteral("1234.567"))) << c;
+    EXPECT_TRUE(HasItsWidth(grid));
+    window->close();
 }

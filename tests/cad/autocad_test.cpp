@@ -139,6 +139,24 @@ TEST(DrawingModelSpace, InsertBlockReadsTheFrameDrawingOnceAndNamesTheBlockAfter
     EXPECT_THROW(ms.InsertBlock({0, 0, 0}, TempFile("missing.dwg"), 1, 1, 1, 0), CadError);
 }
 
+TEST(DrawingModelSpace, AMissingDrawingIsNamedByTheFileLookedFor) {
+    Drawing d;
+    DrawingModelSpace ms(d);
+    const std::string folder = TempFile("");
+    // What is read for a DWG is the DXF beside it, whatever the extension's case.
+    for (const auto& [asked, lookedFor] :
+         {std::pair{"frame.dwg", "frame.dxf"}, std::pair{"FRAME.DWG", "FRAME.dxf"},
+          std::pair{"frame.dxf", "frame.dxf"}, std::pair{"frame", "frame"}}) {
+        try {
+            ms.InsertBlock({0, 0, 0}, folder + asked, 1, 1, 1, 0);
+            ADD_FAILURE() << asked;
+        } catch (const CadError& e) {
+            EXPECT_EQ(std::string(e.what()), "找不到图形文件: " + folder + lookedFor);
+        }
+    }
+    EXPECT_TRUE(d.entities.empty());
+}
+
 TEST(SnapIndex, FindsTheNearestPointWithinTheRadiusLikeALinearScan) {
     Drawing d;
     std::mt19937 rng(7);

@@ -40,6 +40,31 @@ TEST(ReportTable, OnePointTakesTwoRowsWithoutLegCells) {
         (std::vector<std::string>{".h1 .h2 .h3 .h4", "^ . . ^", "| . . |", ".辅助计算 .old"}));
 }
 
+TEST(ReportTable, TheHeadingRowsAndOnlyThemRepeatOnEveryPage) {
+    // Two heading rows, one without row properties, one with a revision mark
+    // (which closes the properties); the prototype row marked as a heading row too.
+    const std::string heading = Cell("", "h1") + Cell("", "h2") + Cell("", "h3") + Cell("", "h4");
+    WordDocument doc = MakeWordDocument(
+        "<w:tbl><w:tblGrid/><w:tr>" + heading +
+        "</w:tr><w:tr><w:trPr><w:trHeight w:val=\"500\"/><w:ins w:id=\"1\" w:author=\"a\"/>"
+        "</w:trPr>" +
+        heading + "</w:tr><w:tr><w:trPr><w:tblHeader/></w:trPr>" + Cell("", "a") + Cell("") +
+        Cell("") + Cell("") + "</w:tr><w:tr>" + Cell("", "辅助计算") + Cell("", "old") +
+        "</w:tr></w:tbl>");
+    ReportTable table(doc, doc.firstTable(), {3, 4, 2, 3});
+    table.build(3);
+    const WordDocument saved = Reread(doc);
+    const std::vector<pugi::xml_node> rows = ChildElements(saved.firstTable(), "w:tr");
+    ASSERT_EQ(rows.size(), 2u + 6u + 1u);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        EXPECT_EQ(static_cast<bool>(rows[r].child("w:trPr").child("w:tblHeader")), r < 2) << r;
+    std::vector<std::string> order;
+    for (pugi::xml_node n : rows[1].child("w:trPr").children())
+        order.push_back(n.name());
+    EXPECT_EQ(order, (std::vector<std::string>{"w:trHeight", "w:tblHeader", "w:ins"}));
+    EXPECT_EQ(rows[0].first_child().name(), std::string("w:trPr"));
+}
+
 TEST(ReportTable, PointsSpanTwoRowsAndLegsStandBetweenThem) {
     WordDocument doc = MakeWordDocument(Table());
     ReportTable table(doc, doc.firstTable(), kShape);

@@ -474,7 +474,8 @@ TEST(PowerLineChart, AFailedPageStopsTheChartAndThePagesBeforeItStay) {
         ADD_FAILURE() << "no error";
     } catch (const PowerLineChartError& e) {
         EXPECT_EQ(e.row(), 1);
-        EXPECT_EQ(std::string(e.what()), "第1页: 找不到图形文件: /nonexistent/DLXpdm.dwg");
+        // The drawing window reads the DXF beside the ".dwg" the chart names.
+        EXPECT_EQ(std::string(e.what()), "第1页: 找不到图形文件: /nonexistent/DLXpdm.dxf");
         EXPECT_EQ(ErrorCell(e)->row, 1);
     }
     EXPECT_EQ(drawn, 0);

@@ -14,12 +14,12 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QSize>
@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -43,6 +44,8 @@ constexpr QSize kProgressPanel{518, 33};
 constexpr QSize kProgressBar{498, 15};
 constexpr QSize kButton{57, 21};
 constexpr int kToolBarHeight = 27;
+// Between a result label and the one it pushes right.
+constexpr int kLabelGap = 8;
 
 // The result labels, with a long result of each (what the computations write).
 struct LabelSample {
@@ -143,53 +146,92 @@ QFrame* AdjustmentForm::buildResultStrip() {
     QPalette palette = Panel1->palette();
     palette.setColor(QPalette::Window, Qt::white);
     Panel1->setPalette(palette);
-    const int lineHeight = Panel1->fontMetrics().height() + 2;
     const int designed = kind_.labelLines == 2 ? kTwoLineStrip : kStripHeight;
-    Panel1->setFixedHeight(std::max(designed, kind_.labelLines * lineHeight + 6));
+    stripHeight_ = std::max(designed, kind_.labelLines * labelLineHeight() + 6);
+    Panel1->setFixedHeight(stripHeight_);
 
     QLabel** members[] = {&LabFB, &LabVB, &LabFx, &LabFy, &LabFs, &LabK, &LabFh, &LabES, &LabL};
-    const std::vector<AdjustmentLabel>& labels = kind_.labels;
-    // What each label needs in this font: its creation caption and a long result.
-    std::vector<int> needed;
-    for (const AdjustmentLabel& spec : labels) {
-        int width = Panel1->fontMetrics().horizontalAdvance(QString::fromUtf8(spec.caption));
-        for (const LabelSample& sample : kLabelSamples)
-            if (std::string_view(sample.name) == spec.name)
-                width = std::max(
-                    width, Panel1->fontMetrics().horizontalAdvance(QString::fromUtf8(sample.text)));
-        needed.push_back(std::max(width + 4, spec.width));
-    }
-    // The designer's places, a label pushed right only where the one before
-    // it on its line needs more room in this font than the designer's font did.
-    std::vector<int> lefts;
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        int left = labels[i].left;
-        for (std::size_t j = i; j-- > 0;)
-            if (labels[j].line == labels[i].line) {
-                left = std::max(left, lefts[j] + needed[j] + 2);
-                break;
-            }
-        lefts.push_back(left);
-    }
-    int right = kGridWidth;
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        const AdjustmentLabel& spec = labels[i];
-        // A label without a fixed width takes the room up to the next one on its line.
-        int width = needed[i];
-        if (spec.width == 0)
-            for (std::size_t j = i + 1; j < labels.size(); ++j)
-                if (labels[j].line == spec.line) {
-                    width = std::max(width, lefts[j] - lefts[i] - 2);
-                    break;
-                }
+    for (const AdjustmentLabel& spec : kind_.labels) {
         QLabel* label = NewLabel(Panel1, spec.name, spec.caption);
-        label->setGeometry(lefts[i], 3 + spec.line * lineHeight, width, lineHeight);
-        right = std::max(right, lefts[i] + width + 4);
         for (std::size_t m = 0; m < std::size(kLabelSamples); ++m)
             if (std::string_view(kLabelSamples[m].name) == spec.name) *members[m] = label;
     }
+    // Wide enough for the creation captions and a long result of each on the
+    // designer's lines.
+    int right = kGridWidth;
+    for (const QRect& place : resultLabelPlaces(std::numeric_limits<int>::max()))
+        right = std::max(right, place.right() + 5);
     Panel1->setMinimumWidth(right);
+    Panel1->installEventFilter(this);
+    placeResultLabels();
     return Panel1;
+}
+
+int AdjustmentForm::labelLineHeight() const {
+    return Panel1->fontMetrics().height() + 2;
+}
+
+std::vector<QRect> AdjustmentForm::resultLabelPlaces(int stripWidth) const {
+    const QFontMetrics metrics = Panel1->fontMetrics();
+    const std::vector<AdjustmentLabel>& labels = kind_.labels;
+    std::vector<QRect> places;
+    int row = -1;
+    int line = -1;
+    int end = 0; // the right edge of the row's last label
+    for (const AdjustmentLabel& spec : labels) {
+        // What the label needs in this font: its text, and a long result so
+        // that typical results keep the labels in their places.
+        int width = metrics.horizontalAdvance(label(spec.name)->text());
+        for (const LabelSample& sample : kLabelSamples)
+            if (std::string_view(sample.name) == spec.name)
+                width = std::max(width, metrics.horizontalAdvance(QString::fromUtf8(sample.text)));
+        width = std::max(width + 4, spec.width);
+        // The designer's place, pushed right where the label before it on its
+        // row needs more room, and onto a row of its own where the strip ends.
+        bool first = spec.line != line;
+        if (first) {
+            line = spec.line;
+            ++row;
+        }
+        int left = first ? spec.left : std::max(spec.left, end + kLabelGap);
+        if (!first && left + width > stripWidth) {
+            ++row;
+            left = labels.front().left;
+        }
+        places.emplace_back(left, 3 + row * labelLineHeight(), width, labelLineHeight());
+        end = left + width;
+    }
+    return places;
+}
+
+void AdjustmentForm::placeResultLabels() {
+    if (!Panel1) return;
+    const int frame = Panel1->frameWidth();
+    const std::vector<QRect> places =
+        resultLabelPlaces(std::max(Panel1->width(), Panel1->minimumWidth()) - frame);
+    int bottom = 0;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        label(kind_.labels[i].name)->setGeometry(places[i]);
+        bottom = std::max(bottom, places[i].bottom() + 1);
+    }
+    // Rows beyond the designer's take their height from the grid, so the
+    // window keeps its size.
+    const int strip = std::max(stripHeight_, bottom + 3 + frame);
+    if (strip == Panel1->height() && Panel1->minimumHeight() == strip) return;
+    Panel1->setFixedHeight(strip);
+    StringGrid1->setFixedHeight(GridHeight(kind_) - (strip - stripHeight_));
+}
+
+bool AdjustmentForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Panel1 && event->type() == QEvent::Resize) placeResultLabels();
+    return QWidget::eventFilter(watched, event);
+}
+
+void AdjustmentForm::showMisclosures(const Misclosures& misclosures) {
+    for (const AdjustmentLabel& spec : kind_.labels)
+        if (const std::optional<ResultLabel> which = ResultLabelNamed(spec.name))
+            label(spec.name)->setText(QString::fromStdString(ResultLabelText(*which, misclosures)));
+    placeResultLabels();
 }
 
 void AdjustmentForm::buildToolBar() {
@@ -232,7 +274,8 @@ void AdjustmentForm::FormCreate() {
         StringGrid1->setCell(static_cast<int>(c), 0, QString::fromUtf8(columns[c].heading));
     // The designer's widths suit its smaller font (the grid fits the samples).
     StringGrid1->widenColumnsToHeadings();
-    EditRQ->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    // The Chinese short date whatever the desktop's locale (which would give "16 Dec 2026").
+    EditRQ->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 ProjectTexts AdjustmentForm::projectTexts() const {
@@ -278,10 +321,7 @@ void AdjustmentForm::ToolButton5Click() {
 void AdjustmentForm::ToolButton6Click() {
     // Computed whole before anything is shown, so a failure changes nothing.
     GridAdjustment result = ComputationOf(kind_.id)(StringGrid1->grid());
-    for (const AdjustmentLabel& spec : kind_.labels)
-        if (const std::optional<ResultLabel> which = ResultLabelNamed(spec.name))
-            label(spec.name)->setText(
-                QString::fromStdString(ResultLabelText(*which, result.misclosures)));
+    showMisclosures(result.misclosures);
     ApplyAdjustment(std::move(result), StringGrid1->grid(), results_);
 }
 

@@ -28,13 +28,17 @@
 
 #include "ui/dialogs.h"
 
+#include <QRect>
 #include <QWidget>
+
+#include <vector>
 
 // The save dialog of "Word报表".
 inline const FileDialogKind kSaveWordReport{QStringLiteral("Word files (*.docx)|*.docx"),
                                             QStringLiteral("生成的Word文件..."),
                                             QStringLiteral("docx")};
 
+struct Misclosures;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -54,6 +58,11 @@ public:
     void setProjectTexts(const ProjectTexts& texts);
     // The result label of that designer name, or nullptr when the kind has none.
     QLabel* label(const char* name) const;
+    // Writes the misclosures into the result labels, each shown whole: a label
+    // longer than its designer's room pushes the next one right, and one that
+    // no longer fits the strip starts a row of its own (the grid gives the
+    // strip the room, so the window keeps its size).
+    void showMisclosures(const Misclosures& misclosures);
     // What this window's last "计算" kept for its report (every entry 0 before).
     const TraverseResults& traverseResults() const { return results_; }
 
@@ -108,11 +117,20 @@ protected:
 private:
     QWidget* buildProjectRow(bool upper);
     QFrame* buildResultStrip();
+    int labelLineHeight() const;
+    // The labels' places on a strip `stripWidth` wide, for their present texts.
+    std::vector<QRect> resultLabelPlaces(int stripWidth) const;
+    void placeResultLabels();
     void buildToolBar();
     void connectHandlers();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     const AdjustmentKind& kind_;
     TraverseResults results_;
+    int stripHeight_ = 0; // the strip's height for the designer's lines
 };
 
 // "边角附合导线": connecting traverse, oriented at both ends.

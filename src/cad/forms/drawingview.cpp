@@ -306,10 +306,24 @@ void DrawingView::zoomExtents() {
         setView(0, 0, 1);
         return;
     }
-    const double w = std::max(ext.maxX - ext.minX, 1e-6);
-    const double h = std::max(ext.maxY - ext.minY, 1e-6);
-    const double s = std::min(width() / w, height() / h) * 0.9;
+    const double w = ext.maxX - ext.minX;
+    const double h = ext.maxY - ext.minY;
+    double s = scale_;
+    if (w > 0 || h > 0)
+        s = std::min(w > 0 ? width() / w : HUGE_VAL, h > 0 ? height() / h : HUGE_VAL) * 0.9;
     setView((ext.minX + ext.maxX) / 2, (ext.minY + ext.maxY) / 2, s);
+}
+
+double DrawingView::shownShare(const Extents& e) const {
+    if (e.empty) return 1;
+    const CadPoint low = toDrawing(QPointF(0, height()));
+    const CadPoint high = toDrawing(QPointF(width(), 0));
+    const auto share = [](double from, double to, double shownFrom, double shownTo) {
+        if (to <= from) return from >= shownFrom && from <= shownTo ? 1.0 : 0.0;
+        return std::clamp((std::min(to, shownTo) - std::max(from, shownFrom)) / (to - from), 0.0,
+                          1.0);
+    };
+    return share(e.minX, e.maxX, low.x, high.x) * share(e.minY, e.maxY, low.y, high.y);
 }
 
 QPointF DrawingView::toScreen(double x, double y) const {

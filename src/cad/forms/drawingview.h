@@ -23,7 +23,13 @@ public:
     void entitiesAdded(std::size_t first);
     void drawingChanged();
 
+    // Shows the drawing's extents; a drawing of one point alone is centred at
+    // the present scale (a point has no size to zoom to).
     void zoomExtents();
+    // How much of `e` (drawing units) the view shows, from 0 (nothing) to 1
+    // (all of it): the shares of its width and of its height on screen
+    // multiplied (a zero width or height counts as shown when it lies on screen).
+    double shownShare(const Extents& e) const;
     // Scale in pixels per drawing unit and the drawing point at the centre.
     double scale() const { return scale_; }
     CadPoint centre() const { return {cx_, cy_, 0}; }

@@ -19,6 +19,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cctype>
@@ -82,6 +84,12 @@ DrawingWindow::DrawingWindow(QWidget* parent)
     modelSpace_.changed = [this] { changed(shownEntities_); };
     View->setDrawing(&drawing_);
     updateCaption();
+    // Closing the main window ends the program and with it this window, which
+    // asks first about a modified drawing.
+    if (parent) parent->installEventFilter(this);
+    // Home reaches the view from the command line, or wherever else the focus is.
+    for (QWidget* child : findChildren<QWidget*>())
+        if (child != View && child->focusPolicy() != Qt::NoFocus) child->installEventFilter(this);
 }
 
 DrawingWindow::~DrawingWindow() {
@@ -134,6 +142,16 @@ void DrawingWindow::buildCommandLine() {
 }
 
 bool DrawingWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The window closes first, asking as its close box does; 取消 keeps the program going.
+    if (watched == parentWidget() && event->type() == QEvent::Close && isVisible() && !close()) {
+        event->ignore();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Home && watched != View) {
+        View->zoomExtents();
+        return true;
+    }
     if (watched == CommandLine && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {
@@ -192,6 +210,7 @@ void DrawingWindow::ask(Asking kind, const std::string& prompt,
     View->stopPicking();
     FileOpen->setEnabled(true);
     CommandPrompt->setText(QStringLiteral("命令:"));
+    if (drawnFrom_) checkCommandEnd(); // the command goes on, or ends with this answer
     if (cancelled_) {
         history(promptText_ + QString::fromUtf8(kCadCancelText));
         throw CadError::cancelled();
@@ -263,6 +282,34 @@ void DrawingWindow::changed(std::size_t firstNew) {
     View->entitiesAdded(firstNew);
     shownEntities_ = drawing_.entities.size();
     updateCaption();
+    if (!drawnFrom_) {
+        drawnFrom_ = firstNew;
+        drawnAtLevel_ = QThread::currentThread()->loopLevel();
+    }
+    checkCommandEnd();
+}
+
+void DrawingWindow::checkCommandEnd(int delayMs) {
+    if (checkPending_) return;
+    checkPending_ = true;
+    QTimer::singleShot(delayMs, this, [this] {
+        checkPending_ = false;
+        commandMayHaveEnded();
+    });
+}
+
+void DrawingWindow::commandMayHaveEnded() {
+    if (!drawnFrom_ || loop_) return; // a prompt waits: ask() looks again when it is answered
+    // Inside a box the command shows (its error, say): look again after it.
+    if (QThread::currentThread()->loopLevel() > drawnAtLevel_) {
+        checkCommandEnd(100);
+        return;
+    }
+    Extents drawn;
+    for (std::size_t i = *drawnFrom_; i < drawing_.entities.size(); ++i)
+        drawn.add(drawing_.extentsOf(drawing_.entities[i]));
+    drawnFrom_.reset();
+    if (View->shownShare(drawn) < 0.5) View->zoomExtents();
 }
 
 void DrawingWindow::updateCaption() {
@@ -274,6 +321,7 @@ void DrawingWindow::updateCaption() {
 
 void DrawingWindow::newDrawing() {
     if (loop_) cancelPrompt();
+    drawnFrom_.reset();
     drawing_ = Drawing();
     fileName_.clear();
     modified_ = false;
@@ -288,6 +336,7 @@ bool DrawingWindow::openFile(const QString& fileName) {
     Guarded(this, [&] {
         Drawing read = ReadDxf(LocalPath(fileName));
         drawing_ = std::move(read);
+        drawnFrom_.reset();
         fileName_ = fileName;
         modified_ = false;
         shownEntities_ = drawing_.entities.size();
@@ -300,9 +349,15 @@ bool DrawingWindow::openFile(const QString& fileName) {
 
 bool DrawingWindow::maybeKeepChanges() {
     if (!modified_) return false;
-    if (!Dialogs::instance().askYesNo(this, QStringLiteral("图形已修改,保存吗?"))) return false;
-    FileSaveClick();
-    return modified_; // the save was cancelled or failed: keep the window
+    switch (Dialogs::instance().askYesNoCancel(this, QStringLiteral("图形已修改,保存吗?"))) {
+    case MessageAnswer::No:
+        return false;
+    case MessageAnswer::Yes:
+        FileSaveClick();
+        return modified_; // the save was cancelled or failed: keep the window
+    default:
+        return true; // 取消: the window and the drawing stay as they are
+    }
 }
 
 void DrawingWindow::FileOpenClick() {
@@ -348,6 +403,11 @@ void DrawingWindow::FileSaveAsClick() {
 }
 
 void DrawingWindow::closeEvent(QCloseEvent* event) {
+    // Closed already (the user has answered): the owner's closing closes it again.
+    if (!isVisible()) {
+        event->accept();
+        return;
+    }
     if (maybeKeepChanges()) {
         event->ignore();
         return;

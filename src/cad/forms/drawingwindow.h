@@ -10,6 +10,12 @@
 // text insertion within a few pixels) or types "x,y[,z]" (east first) or a
 // text and Enter. Esc, Enter without a point, or closing the window cancels
 // the prompt with CadError "*取消*".
+//
+// When a command that drew has ended (control is back where it drew, no
+// prompt waiting) and the view shows less than half of what it drew, the view
+// shows the drawing's extents: once, at the end, so a picking loop's first
+// point does not move the view. Home shows the extents whatever has the focus
+// in the window (the command line mostly has it).
 #include "cad/autocad.h"
 #include "cad/drawing.h"
 
@@ -83,7 +89,8 @@ private:
     void buildCommandLine();
     void updateCaption();
     void changed(std::size_t firstNew);
-    // Asks to save a modified drawing; false when the user chose to keep it open.
+    // Asks to save a modified drawing (是/否/取消); true when the drawing is to
+    // stay as it is: 取消, or a save that was cancelled or failed.
     bool maybeKeepChanges();
     bool saveTo(const QString& fileName);
     void history(const QString& line);
@@ -93,6 +100,10 @@ private:
     void commandLineEntered();
     // Runs the local event loop for a prompt; throws the cancel error.
     void ask(Asking kind, const std::string& prompt, const std::optional<CadPoint>& base);
+    // Looks, once the events of the moment are handled, whether the command
+    // that drew has ended, and then whether the view shows what it drew.
+    void checkCommandEnd(int delayMs = 0);
+    void commandMayHaveEnded();
 
     Drawing drawing_;
     DrawingModelSpace modelSpace_;
@@ -107,6 +118,11 @@ private:
     QString promptText_;
     CadPoint pointAnswer_;
     QString textAnswer_;
+    // What the running command drew: from this entity on, drawn at this
+    // event-loop level (deeper levels are prompts or boxes inside the command).
+    std::optional<std::size_t> drawnFrom_;
+    int drawnAtLevel_ = 0;
+    bool checkPending_ = false;
 };
 
 // Parses a typed point "x,y" or "x,y,z" (east first); nullopt when it is none.

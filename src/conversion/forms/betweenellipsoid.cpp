@@ -21,9 +21,12 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 // ---------------------------------------------------------------- the four windows
 
@@ -116,6 +119,14 @@ constexpr int kParameterBoxWidth = 139; // or what its values need
 constexpr int kSplitterWidth = 3;
 constexpr int kPointColumnWidth = 92;
 
+// The height that shows the grid's heading and every row it holds, with its
+// horizontal scroll bar under them.
+int RowsHeight(const StringGrid* grid) {
+    return 2 * grid->frameWidth() + grid->horizontalHeader()->sizeHint().height() +
+           grid->verticalHeader()->length() +
+           grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+}
+
 // The widest typical coordinate of a side (a plane side's easting carries its zone).
 const char* CoordinateSample(CoordinateSide side) {
     return side == CoordinateSide::Plane ? TypicalText::kZoneEasting : TypicalText::kDms;
@@ -190,23 +201,36 @@ BetweenEllipsoidForm::BetweenEllipsoidForm(const BetweenEllipsoidWindow& spec, Q
     Splitter1->addWidget(buildSettingsBand());
     Splitter1->addWidget(buildCommonPointBand());
     Splitter1->addWidget(buildPointBand());
-    // The two upper bands keep their heights; the point band takes the rest.
-    Splitter1->setStretchFactor(0, 0);
-    Splitter1->setStretchFactor(1, 0);
-    Splitter1->setStretchFactor(2, 1);
-    Splitter1->setSizes(
-        {kSettingsBandHeight, kCommonPointBandHeight,
-         kWindowHeight - kSettingsBandHeight - kCommonPointBandHeight - 2 * kSplitterWidth});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Splitter1);
 
-    resize(kWindowWidth, kWindowHeight);
-    CenterOnScreen(this);
-
     // Designer widths were made for a narrower font: no heading is clipped.
     for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3})
         grid->widenColumnsToHeadings();
+    // The designer's size suits its smaller font. At first the window is wide
+    // enough for both point grids whole (the left box gets (width - 13) / 2,
+    // the right one the rest) and for the common points' every column beside
+    // the parameters, and the common-point band is high enough for its rows
+    // above its scroll bar.
+    const int pointBoxes = std::max(GroupBox2->sizeHint().width(), GroupBox3->sizeHint().width());
+    const int parameterBox = std::max(kParameterBoxWidth, GroupBox6->minimumSizeHint().width());
+    const int width = std::max({kWindowWidth, 2 * pointBoxes + 14,
+                                GroupBox5->sizeHint().width() + kSplitterWidth + parameterBox});
+    const int commonBand =
+        std::max({kCommonPointBandHeight, GroupBox6->sizeHint().height(),
+                  GroupBox5->sizeHint().height() - StringGrid3->sizeHint().height() +
+                      RowsHeight(StringGrid3)});
+    const int height = kWindowHeight + commonBand - kCommonPointBandHeight;
+    // The two upper bands keep their heights; the point band takes the rest.
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 0);
+    Splitter1->setStretchFactor(2, 1);
+    Splitter1->setSizes({kSettingsBandHeight, commonBand,
+                         height - kSettingsBandHeight - commonBand - 2 * kSplitterWidth});
+    Splitter3->setSizes({width - parameterBox - kSplitterWidth, parameterBox});
+    resize(width, height);
+    CenterOnScreen(this);
     KeepLeftBoxHalfWidth(this, GroupBox1);
     KeepLeftBoxHalfWidth(this, GroupBox2);
 }
@@ -347,7 +371,6 @@ QWidget* BetweenEllipsoidForm::buildCommonPointBand() {
     Splitter3->addWidget(GroupBox6);
     Splitter3->setStretchFactor(0, 1);
     Splitter3->setStretchFactor(1, 0);
-    Splitter3->setSizes({kWindowWidth - kParameterBoxWidth - kSplitterWidth, kParameterBoxWidth});
     return Splitter3;
 }
 

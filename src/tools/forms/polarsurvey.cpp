@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kWidth = 590;
@@ -138,8 +140,7 @@ TFormJZBCL::TFormJZBCL(QWidget* owner) : QWidget(owner, Qt::Window) {
     GroupBox1->adopt("GroupBox1", {StringGrid1, ToolBar1, ToolButton1, ToolButton2, ToolButton3,
                                    ToolButton4, ToolButton5});
     // The designer's 69 pixels suit its smaller font: the columns get the room
-    // their headings and typical values need, and a horizontal scroll bar
-    // appears when they no longer fit the window.
+    // their headings and typical values need.
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     GroupBox1->setHandler(ToolButton3, [this] { ToolButton3Click(); });
     ToolButton6 = GroupBox1->addButton("ToolButton6", "记录另存", [this] { ToolButton6Click(); });
@@ -157,8 +158,17 @@ TFormJZBCL::TFormJZBCL(QWidget* owner) : QWidget(owner, Qt::Window) {
     GuardedConnect(ComboBox2, &QComboBox::activated, this, &TFormJZBCL::ComboBox2Change);
     GuardedConnect(ComboBox3, &QComboBox::activated, this, &TFormJZBCL::ComboBox3Change);
 
-    SetUpFeatureWindow(this, QStringLiteral("极坐标测量计算"), kWidth, kHeight);
-    setMaximumWidth(kWidth);
+    // The distance and vertical columns are as wide as the widest heading of
+    // their modes, so that a change of mode moves no column.
+    for (const char* heading : kPolarDistanceHeadings)
+        StringGrid1->fitColumnToText(PolarColumn::Distance, QString::fromUtf8(heading));
+    for (const char* heading : kPolarVerticalHeadings)
+        StringGrid1->fitColumnToText(PolarColumn::Vertical, QString::fromUtf8(heading));
+    // The designer's 590 pixels suit its smaller font: the window is as wide as
+    // its columns need, so that every column shows at once, and no wider.
+    const int width = std::max(kWidth, layout->sizeHint().width());
+    SetUpFeatureWindow(this, QStringLiteral("极坐标测量计算"), width, kHeight);
+    setMaximumWidth(width);
     Guarded(this, [this] { FormCreate(); });
 }
 

@@ -2,6 +2,7 @@
 #include "window_test.h"
 
 #include "adjustment/forms/adjustmentform.h"
+#include "adjustment/traverses.h"
 #include "app/commands.h"
 #include "app/mainwindow.h"
 #include "core/textfile.h"
@@ -14,7 +15,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QProgressBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -82,7 +82,8 @@ protected:
 };
 
 TEST_F(AdjustmentFormTest, EveryWindowOpensWithItsKindsLayout) {
-    const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    // In the Chinese short form whatever the machine's locale (the tests run in "C").
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     for (const Window& w : Windows()) {
         SCOPED_TRACE(w.kind.className);
         AdjustmentForm* form = open(w);
@@ -172,6 +173,62 @@ TEST_F(AdjustmentFormTest, EveryWindowOpensWithItsKindsLayout) {
             if (b->objectName().startsWith("ToolButton")) {
                 EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
             }
+    }
+}
+
+TEST_F(AdjustmentFormTest, ResultLabelsShowTheirWholeTextWhateverTheResult) {
+    Misclosures nearlyExact; // 1 mm in 30 000 km ... and a closure of 1e-14 m
+    nearlyExact.fs = 1e-11L;
+    nearlyExact.total = 30023.9975158033L;
+    nearlyExact.relative = 3.00239975158033e16L;
+    Misclosures gross; // a known point typed 98 km off
+    gross.f = -3.1415L;
+    gross.v = 0.0123L;
+    gross.fx = -98793.59869L;
+    gross.fy = 45678.12345L;
+    gross.fs = 108843.47L;
+    gross.fh = -12345.678L;
+    gross.total = 1234567.891L;
+    gross.relative = 11.34L;
+    Misclosures widest; // every number at its longest
+    widest.f = widest.v = -8.88888888888888e-300L;
+    widest.fx = widest.fy = widest.fs = widest.fh = -8.88888888888888e300L;
+    widest.total = -8.88888888888888e300L;
+    widest.relative = -8.88888888888888e300L;
+    for (const Window& w : Windows()) {
+        if (w.kind.labels.empty()) continue;
+        SCOPED_TRACE(w.kind.className);
+        AdjustmentForm* form = open(w);
+        QCoreApplication::processEvents();
+        const QSize size = form->size();
+        for (const Misclosures* m : {&nearlyExact, &gross, &widest, &nearlyExact}) {
+            form->showMisclosures(*m);
+            QCoreApplication::processEvents();
+            QStringList texts;
+            for (const AdjustmentLabel& l : w.kind.labels) {
+                QLabel* label = form->label(l.name);
+                texts << label->text();
+                EXPECT_GE(label->width(), label->sizeHint().width()) << l.name;
+                EXPECT_TRUE(form->Panel1->contentsRect().contains(label->geometry()))
+                    << l.name << " " << label->text().toStdString();
+                for (const AdjustmentLabel& other : w.kind.labels)
+                    if (other.name != l.name) {
+                        EXPECT_FALSE(
+                            label->geometry().intersects(form->label(other.name)->geometry()))
+                            << l.name << " " << other.name;
+                    }
+            }
+            EXPECT_EQ(form->size(), size); // the window keeps its size
+            EXPECT_GE(form->StringGrid1->height(), 150);
+            if (m == &nearlyExact && form->LabK) {
+                EXPECT_EQ(form->LabK->text(), QStringLiteral("K=1/3.00239975158033E16"));
+            }
+            if (m == &gross && form->LabFx) {
+                EXPECT_EQ(form->LabFx->text(), QStringLiteral("Fx=-98793598.69mm"));
+            }
+        }
+        // Short results again: the strip and the grid are as they were at first.
+        EXPECT_EQ(form->StringGrid1->height(), form->StringGrid1->minimumHeight());
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "word_fixture.h"
 
+#include <QDate>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -133,6 +134,11 @@ TEST_F(WordReportWindowTest, EveryWindowWritesItsReport) {
         EXPECT_NE(paragraphs.find("工程名称：测试工程"), std::string::npos) << paragraphs;
         EXPECT_NE(paragraphs.find("校核者：  日期：" + form->EditRQ->text().toStdString()),
                   std::string::npos)
+            << paragraphs;
+        // Today's date as the window wrote it, in the Chinese short form.
+        EXPECT_NE(
+            paragraphs.find("日期：" + QDate::currentDate().toString("yyyy-MM-dd").toStdString()),
+            std::string::npos)
             << paragraphs;
     }
 }

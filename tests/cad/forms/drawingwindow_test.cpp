@@ -237,6 +237,129 @@ TEST_F(DrawingWindowTest, ABadFileIsReportedAndTheDrawingStays) {
     EXPECT_TRUE(dialogs().lastText().contains(QStringLiteral("DXF")));
 }
 
+TEST_F(DrawingWindowTest, ClosingAModifiedDrawingCanBeCancelled) {
+    window->ActiveDocument().ModelSpace().AddPoint({500030, 3400030, 0});
+    ASSERT_TRUE(window->modified());
+    const std::vector<Entity> drawn = window->drawing().entities;
+    // 取消 keeps the window open and the drawing as it is, unsaved.
+    dialogs().answers = {MessageAnswer::Cancel};
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->modified());
+    EXPECT_EQ(window->drawing().entities, drawn);
+    ASSERT_EQ(dialogs().shown.size(), 1u);
+    EXPECT_EQ(dialogs().shown[0].text, QStringLiteral("图形已修改,保存吗?"));
+    EXPECT_EQ(dialogs().shown[0].buttons, MessageButtons::YesNoCancel);
+    EXPECT_TRUE(dialogs().fileDialogs.empty());
+    // The same when another drawing was to be opened instead: no open dialog.
+    dialogs().answers = {MessageAnswer::Cancel};
+    window->FileOpenClick();
+    EXPECT_TRUE(dialogs().fileDialogs.empty());
+    EXPECT_EQ(window->drawing().entities, drawn);
+    // 否 closes it without saving.
+    dialogs().answers = {MessageAnswer::No};
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(dialogs().fileDialogs.empty());
+}
+
+TEST_F(WindowTest, EndingTheProgramAsksAboutAModifiedDrawingToo) {
+    QWidget owner; // the main window, whose closing ends the program
+    owner.show();
+    auto* window = new DrawingWindow(&owner);
+    window->show();
+    window->ActiveDocument().ModelSpace().AddPoint({1, 2, 3});
+    dialogs().answers = {MessageAnswer::Cancel};
+    EXPECT_FALSE(owner.close());
+    EXPECT_TRUE(owner.isVisible());
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(dialogs().shown.size(), 1u);
+    EXPECT_EQ(dialogs().shown[0].text, QStringLiteral("图形已修改,保存吗?"));
+    dialogs().answers = {MessageAnswer::No};
+    EXPECT_TRUE(owner.close());
+    EXPECT_EQ(dialogs().shown.size(), 2u); // asked once more, and only once
+    EXPECT_FALSE(window->isVisible());
+    // A drawing window the user closed already (否) asks no more.
+    owner.show();
+    window->show();
+    dialogs().answers = {MessageAnswer::No};
+    window->close();
+    ASSERT_FALSE(window->isVisible());
+    dialogs().shown.clear();
+    EXPECT_TRUE(owner.close());
+    EXPECT_TRUE(dialogs().shown.empty());
+}
+
+TEST_F(DrawingWindowTest, WhatACommandDrewInViewLeavesTheViewAsItWas) {
+    PromptDriver driver(*window);
+    driver.click(screen(500015, 3400002));
+    driver.escape();
+    CadDocument& doc = window->ActiveDocument();
+    RepeatUntilError([&] { doc.ModelSpace().AddPoint(doc.Utility().GetPoint("请从屏幕取点")); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->View->scale(), 10);
+    EXPECT_EQ(window->View->centre(), (CadPoint{500010, 3400005, 0}));
+}
+
+TEST_F(DrawingWindowTest, HomeShowsTheDrawingWhereverTheFocusIs) {
+    const Extents all = window->drawing().extents();
+    // The command line has the focus while a prompt waits and after text is typed.
+    for (QWidget* focused :
+         {static_cast<QWidget*>(window->CommandLine), static_cast<QWidget*>(window->View)}) {
+        SCOPED_TRACE(focused->objectName().toStdString());
+        window->View->setView(0, 0, 1);
+        ASSERT_EQ(window->View->shownShare(all), 0);
+        PromptDriver::key(focused, Qt::Key_Home);
+        EXPECT_EQ(window->View->shownShare(all), 1);
+    }
+}
+
+// A drawing window as a command finds it: new, at (0, 0) and scale 1.
+class NewDrawingWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        window = std::make_unique<DrawingWindow>();
+        window->show();
+        QCoreApplication::processEvents();
+    }
+    std::unique_ptr<DrawingWindow> window;
+};
+
+TEST_F(NewDrawingWindowTest, PointsTypedAtSurveyCoordinatesAreInViewWhenTheCommandEnds) {
+    PromptDriver driver(*window);
+    driver.type(QStringLiteral("500123.4,3401234.5"));
+    CadPoint centreMeanwhile{1, 1, 1};
+    double scaleMeanwhile = 0;
+    driver.then([&] { // the first point alone does not move the view
+        centreMeanwhile = window->View->centre();
+        scaleMeanwhile = window->View->scale();
+        window->CommandLine->setText(QStringLiteral("500223.4,3401334.5"));
+        PromptDriver::key(window->CommandLine, Qt::Key_Return);
+    });
+    driver.escape();
+    CadDocument& doc = window->ActiveDocument();
+    RepeatUntilError([&] {
+        const CadPoint3 p = doc.Utility().GetPoint("请从屏幕取点");
+        doc.ModelSpace().AddPoint(p);
+        doc.ModelSpace().Update(doc.ModelSpace().AddCircle(p, 0.5));
+        doc.ModelSpace().AddText("J1", {p[0] + 1, p[1], 0}, 2);
+    });
+    EXPECT_EQ(centreMeanwhile, (CadPoint{0, 0, 0}));
+    EXPECT_EQ(scaleMeanwhile, 1);
+    ASSERT_EQ(window->drawing().entities.size(), 6u);
+    QCoreApplication::processEvents(); // the command has ended
+    EXPECT_EQ(window->View->shownShare(window->drawing().extents()), 1);
+    EXPECT_GT(window->View->scale(), 1); // the 100 m between the points fill the view
+}
+
+TEST_F(NewDrawingWindowTest, ASinglePointDrawnOffScreenIsCentredAtTheSameScale) {
+    window->ActiveDocument().ModelSpace().AddPoint({500123.4, 3401234.5, 0});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->View->centre(), (CadPoint{500123.4, 3401234.5, 0}));
+    EXPECT_EQ(window->View->scale(), 1);
+}
+
 TEST_F(WindowTest, AttachingOpensTheDrawingWindowOnceAndANewOneAfterItWasClosed) {
     auto previous = CadService::install(std::make_unique<DrawingWindowService>());
     auto* service = static_cast<DrawingWindowService*>(CadService::instance());

@@ -288,12 +288,16 @@ TEST_F(BetweenEllipsoidTest, ThreeBandsWithSplittersAndTheResizeRule) {
         SCOPED_TRACE(w.className);
         BetweenEllipsoidForm* form = open(w);
         QApplication::processEvents();
-        EXPECT_EQ(form->size(), QSize(809, 576));
+        // The designer's 809 × 576, or what the point grids and the
+        // common-point rows need in this font (the text-fit tests check that).
+        EXPECT_GE(form->width(), 809);
+        EXPECT_GE(form->height(), 576);
         EXPECT_EQ(form->Splitter1->orientation(), Qt::Vertical);
         EXPECT_EQ(form->Splitter1->count(), 3);
         const QList<int> bands = form->Splitter1->sizes();
         EXPECT_EQ(bands[0], 115);
-        EXPECT_EQ(bands[1], 160);
+        EXPECT_GE(bands[1], 160);
+        EXPECT_EQ(form->height() - bands[1], 576 - 160); // the point band keeps its height
         for (const QSplitter* s :
              {form->Splitter1, form->Splitter2, form->Splitter3, form->Splitter4})
             EXPECT_EQ(s->handleWidth(), 3);
@@ -303,15 +307,15 @@ TEST_F(BetweenEllipsoidTest, ThreeBandsWithSplittersAndTheResizeRule) {
             EXPECT_EQ(form->GroupBox1->height(), 88);
         }
         const int frame = form->frameGeometry().width() - form->width();
-        EXPECT_EQ(form->GroupBox1->width(), LeftBoxWidth(809 + frame));
-        EXPECT_EQ(form->GroupBox2->width(), LeftBoxWidth(809 + frame));
+        EXPECT_EQ(form->GroupBox1->width(), LeftBoxWidth(form->width() + frame));
+        EXPECT_EQ(form->GroupBox2->width(), LeftBoxWidth(form->width() + frame));
         // Both old-side boxes follow the window; the upper bands keep their heights.
         form->resize(1000, 700);
         QApplication::processEvents();
         EXPECT_EQ(form->GroupBox1->width(), LeftBoxWidth(1000 + frame));
         EXPECT_EQ(form->GroupBox2->width(), LeftBoxWidth(1000 + frame));
         EXPECT_EQ(form->Splitter1->sizes()[0], 115);
-        EXPECT_EQ(form->Splitter1->sizes()[1], 160);
+        EXPECT_EQ(form->Splitter1->sizes()[1], bands[1]);
         EXPECT_EQ(form->GroupBox6->width(),
                   std::max(139, form->GroupBox6->minimumSizeHint().width()));
     }

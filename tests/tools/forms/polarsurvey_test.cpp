@@ -70,8 +70,10 @@ protected:
 TEST_F(PolarSurveyTest, WindowAndItsControls) {
     EXPECT_EQ(form->objectName(), QStringLiteral("TFormJZBCL"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("极坐标测量计算"));
-    EXPECT_EQ(form->size(), QSize(590, 431));
-    EXPECT_EQ(form->maximumWidth(), 590);
+    // The designer's 590 pixels, or what every column needs in this font, and no wider.
+    EXPECT_EQ(form->height(), 431);
+    EXPECT_GE(form->width(), 590);
+    EXPECT_EQ(form->maximumWidth(), form->width());
     const auto items = [](const QComboBox* combo) {
         QStringList texts;
         for (int i = 0; i < combo->count(); ++i)
@@ -93,6 +95,20 @@ TEST_F(PolarSurveyTest, WindowAndItsControls) {
     EXPECT_GE(grid->columnWidth(0), 32); // wider where a point name needs it
     EXPECT_EQ(grid->columnWidth(1), 32);
     EXPECT_GE(grid->columnWidth(5), 69);
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(grid->width(), grid->sizeHint().width()); // no column behind the scroll bar
+    // A change of mode moves no column.
+    const int distanceWidth = grid->columnWidth(PolarColumn::Distance);
+    const int verticalWidth = grid->columnWidth(PolarColumn::Vertical);
+    for (int mode : {1, 2, 0}) {
+        form->ComboBox1->setCurrentIndex(mode);
+        form->ComboBox1Change();
+        form->ComboBox2->setCurrentIndex(mode);
+        form->ComboBox2Change();
+        EXPECT_EQ(grid->columnWidth(PolarColumn::Distance), distanceWidth) << mode;
+        EXPECT_EQ(grid->columnWidth(PolarColumn::Vertical), verticalWidth) << mode;
+    }
     QStringList buttons;
     for (QAction* action : form->ToolBar1->actions())
         if (auto* b = qobject_cast<QToolButton*>(form->ToolBar1->widgetForAction(action)))

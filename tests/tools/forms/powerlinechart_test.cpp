@@ -2,10 +2,12 @@
 
 #include "cad/dxf.h"
 #include "cad/forms/attach.h"
+#include "cad/forms/drawingview.h"
 #include "cad/forms/drawingwindow.h"
 #include "cad/scriptedcad.h"
 #include "tools/forms/powerline.h"
 #include "tools/powerline.h"
+#include "tools/powerlinechart.h"
 #include "ui/stringgrid.h"
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -138,35 +141,59 @@ TEST_F(PowerLineChartTest, AMissingFrameDrawingIsReported) {
     form->frameFile = tempPath(QStringLiteral("DLXpdm.dwg"));
     TypeTable(grid, 3);
     form->ToolButton6->click();
-    EXPECT_EQ(dialogs().lastText(), QStringLiteral("第1页: 找不到图形文件: ") + form->frameFile);
+    EXPECT_EQ(dialogs().lastText(),
+              QStringLiteral("第1页: 找不到图形文件: ") + tempPath(QStringLiteral("DLXpdm.dxf")));
     EXPECT_EQ(form->statusText(), QStringLiteral("CAD图表在第1行中止，已绘制0页"));
     EXPECT_TRUE(cad->drawing.entities.empty());
 }
 
-// The chart in the real drawing window, saved as DXF and opened again there.
-TEST_F(WindowTest, TheChartOfFortyRowsIsSavedAndOpenedAgainInTheDrawingWindow) {
+namespace {
+
+// The chart of `rows` rows drawn in the real drawing window, which `check` then sees.
+void ChartInTheDrawingWindow(int rows, const std::function<void(DrawingWindow&)>& check) {
     auto previous = CadService::install(std::make_unique<DrawingWindowService>());
     auto* service = static_cast<DrawingWindowService*>(CadService::instance());
     {
         auto owner = std::make_unique<QWidget>();
         auto* form = new TFormDLXPDB(owner.get());
-        TypeTable(form->StringGrid1, 40);
+        TypeTable(form->StringGrid1, rows);
         form->ToolButton6->click();
         EXPECT_EQ(form->statusText(), QStringLiteral("CAD图表绘制完毕！"));
         DrawingWindow* window = service->window();
-        ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(window->isVisible());
-        const std::size_t drawn = window->drawing().entities.size();
-        EXPECT_EQ(Inserts(window->drawing()), 3);
-        const QString file = tempPath(QStringLiteral("chart.dxf"));
-        dialogs().fileAnswers = {file};
-        window->FileSaveAsClick();
-        EXPECT_FALSE(window->modified());
-        EXPECT_TRUE(window->openFile(file));
-        EXPECT_EQ(window->drawing().entities.size(), drawn);
-        ASSERT_NE(window->drawing().findBlock("DLXpdm"), nullptr);
-        EXPECT_TRUE(window->drawing().notKept.empty());
-        window->close();
+        EXPECT_NE(window, nullptr);
+        if (window) check(*window);
     }
     CadService::install(std::move(previous));
+}
+
+} // namespace
+
+// The chart in the real drawing window, saved as DXF and opened again there.
+TEST_F(WindowTest, TheChartOfFortyRowsIsSavedAndOpenedAgainInTheDrawingWindow) {
+    ChartInTheDrawingWindow(40, [this](DrawingWindow& window) {
+        EXPECT_TRUE(window.isVisible());
+        const std::size_t drawn = window.drawing().entities.size();
+        EXPECT_EQ(Inserts(window.drawing()), 3);
+        const QString file = tempPath(QStringLiteral("chart.dxf"));
+        dialogs().fileAnswers = {file};
+        window.FileSaveAsClick();
+        EXPECT_FALSE(window.modified());
+        EXPECT_TRUE(window.openFile(file));
+        EXPECT_EQ(window.drawing().entities.size(), drawn);
+        ASSERT_NE(window.drawing().findBlock("DLXpdm"), nullptr);
+        EXPECT_TRUE(window.drawing().notKept.empty());
+        window.close();
+    });
+}
+
+// A new drawing window opens at (0, 0) and scale 1; the pages end up in view.
+TEST_F(WindowTest, TheChartsPagesAreInViewWhenItIsDrawn) {
+    ChartInTheDrawingWindow(40, [this](DrawingWindow& window) {
+        QCoreApplication::processEvents(); // the command has ended
+        const Extents pages = window.drawing().extents();
+        EXPECT_GE(pages.maxY - pages.minY, 3 * kChartPageHeight - 50);
+        EXPECT_EQ(window.View->shownShare(pages), 1);
+        dialogs().answers = {MessageAnswer::No};
+        window.close();
+    });
 }
