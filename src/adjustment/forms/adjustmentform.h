@@ -15,8 +15,9 @@
 // with ProgressBar1 lies hidden over the middle of the grid. Fixed size,
 // centred on the screen.
 //
-// The row commands are GridRowCommands with the kind's variant; "文件导入"
-// and "数据另存" are adjustment/datafiles.h; "计算" is the kind's computation
+// The toolbar is made as every grid's is (GridButtons, ui/gridpanel.h): the
+// row commands with the kind's variant, "文件导入" as the grid's import.
+// "文件导入" and "数据另存" are adjustment/datafiles.h; "计算" is the kind's computation
 // (adjustment/adjustmentgrid.h), which writes the labels, the result cells
 // and this window's TraverseResults only when the whole computation has
 // succeeded. "Word报表" is adjustment/wordreport.h on the grid, the labels,
@@ -93,11 +94,7 @@ public:
 
 public slots:
     void FormCreate();       // headings, column widths, today's date
-    void ToolButton1Click(); // " 追加 "
-    void ToolButton2Click(); // " 插入 "
     void ToolButton3Click(); // "文件导入"
-    void ToolButton4Click(); // " 删除 "
-    void ToolButton5Click(); // " 清空 "
     void ToolButton6Click(); // "计算"
     void ToolButton7Click(); // "数据另存"
     void ToolButton8Click(); // "Word报表"
@@ -109,7 +106,6 @@ private:
     QWidget* buildProjectRow(bool upper);
     QFrame* buildResultStrip();
     void buildToolBar();
-    void connectHandlers();
 
     const AdjustmentKind& kind_;
     TraverseResults results_;

@@ -129,19 +129,19 @@ TFormPMZH::TFormPMZH(QWidget* owner) : QWidget(owner, Qt::Window) {
     EditK->setToolTip(QStringLiteral("双击尺度比置为1"));
     new DoubleClickFilter(EditK, [this] { EditKDblClick(); });
 
-    GroupBox3 = new PointGridPanel(QStringLiteral("老坐标"), PointSpec("StringGrid1"),
-                                   {.rows = kTwoPointTransformRows, .reader = kTwoPointReader});
+    // The import reads the columns in the order RadioGroup1 gives.
+    GroupBox3 = new PointGridPanel(
+        QStringLiteral("老坐标"), PointSpec("StringGrid1"),
+        {.rows = kTwoPointTransformRows, .import = [this] { ToolButton3Click(); }});
     GroupBox3->adopt("GroupBox3", {StringGrid1, ToolBar1, ToolButton1, ToolButton2, ToolButton3,
                                    ToolButton4, ToolButton5});
-    GroupBox3->setHandler(ToolButton3, [this] { ToolButton3Click(); });
 
-    GroupBox4 =
-        new OutputGridPanel(QStringLiteral("新坐标"), PointSpec("StringGrid2"), kTwoPointWriter);
+    GroupBox4 = new OutputGridPanel(QStringLiteral("新坐标"), PointSpec("StringGrid2"),
+                                    {.writer = kTwoPointWriter,
+                                     .compute = [this] { ToolButton6Click(); },
+                                     .buttons = {{ToolButton8, "ToolButton8", "另存为Cass格式",
+                                                  [this] { ToolButton8Click(); }}}});
     GroupBox4->adopt("GroupBox4", {StringGrid2, ToolBar2, ToolButton6, ToolButton7});
-    GroupBox4->setHandler(ToolButton6, [this] { ToolButton6Click(); });
-    ToolButton8 =
-        GroupBox4->addButton(QStringLiteral("ToolButton8"), QStringLiteral("另存为Cass格式"),
-                             [this] { ToolButton8Click(); });
 
     RadioGroup1 = NewBox(nullptr, "RadioGroup1", "源文件数据格式：");
     RadioGroup1Items = new QButtonGroup(RadioGroup1);
@@ -207,9 +207,8 @@ void TFormPMZH::EditKDblClick() {
 }
 
 void TFormPMZH::ToolButton3Click() {
-    GroupBox3->reader() =
-        RadioGroup1Items->checkedId() == 1 ? kTwoPointReaderSwapped : kTwoPointReader;
-    GroupBox3->importFile();
+    ImportPointFile(this, StringGrid1->grid(),
+                    RadioGroup1Items->checkedId() == 1 ? kTwoPointReaderSwapped : kTwoPointReader);
 }
 
 void TFormPMZH::ToolButton6Click() {

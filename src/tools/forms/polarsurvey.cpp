@@ -133,19 +133,21 @@ TFormJZBCL::TFormJZBCL(QWidget* owner) : QWidget(owner, Qt::Window) {
     rows.afterInsert = [this](Grid& grid, int row) {
         PolarAfterInsert(grid, row, modes().vertical);
     };
-    GroupBox1 = new PointGridPanel(QStringLiteral("碎部点测量记录"), ObservationGrid(),
-                                   {.rows = rows, .toolBar = "ToolBar1"}, this);
+    GroupBox1 = new PointGridPanel(
+        QStringLiteral("碎部点测量记录"), ObservationGrid(),
+        {.rows = rows,
+         .import = [this] { ToolButton3Click(); }, // the record file
+         .buttons = RowCommandsThen(
+             {{ToolButton6, "ToolButton6", "记录另存", [this] { ToolButton6Click(); }},
+              {ToolButton7, "ToolButton7", "计算", [this] { ToolButton7Click(); }},
+              {ToolButton8, "ToolButton8", "另存为Cass格式", [this] { ToolButton8Click(); }}})},
+        this);
     GroupBox1->adopt("GroupBox1", {StringGrid1, ToolBar1, ToolButton1, ToolButton2, ToolButton3,
                                    ToolButton4, ToolButton5});
     // The designer's 69 pixels suit its smaller font: the columns get the room
     // their headings and typical values need, and a horizontal scroll bar
     // appears when they no longer fit the window.
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    GroupBox1->setHandler(ToolButton3, [this] { ToolButton3Click(); });
-    ToolButton6 = GroupBox1->addButton("ToolButton6", "记录另存", [this] { ToolButton6Click(); });
-    ToolButton7 = GroupBox1->addButton("ToolButton7", "计算", [this] { ToolButton7Click(); });
-    ToolButton8 =
-        GroupBox1->addButton("ToolButton8", "另存为Cass格式", [this] { ToolButton8Click(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
