@@ -70,10 +70,6 @@ StringGridSpec PointGridSpec(const char* name) {
                         {"横坐标y(m)", 125, TypicalText::kZoneEasting}}};
 }
 
-long double Number(const QLineEdit* edit) {
-    return StrToNum(edit->text().toStdString());
-}
-
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }

@@ -52,10 +52,6 @@ StringGridSpec GridSpec(const char* name, const GaussGridCaptions& captions) {
                         {QString::fromUtf8(captions.headings[2]), 100, captions.widest}}};
 }
 
-std::string Text(const QLineEdit* edit) {
-    return edit ? edit->text().toStdString() : std::string();
-}
-
 // The zone fields of one zone: its meridian and its Y constant, one above the other.
 struct ZoneFields {
     QLabel*& meridianLabel;

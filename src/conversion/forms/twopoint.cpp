@@ -51,12 +51,6 @@ private:
     std::function<void()> handler_;
 };
 
-QLabel* Caption(const char* text, QWidget* parent) {
-    QLabel* label = NewLabel(parent, {}, text);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
 } // namespace
 
 TFormPMZH::TFormPMZH(QWidget* owner) : QWidget(owner, Qt::Window) {
@@ -77,25 +71,21 @@ TFormPMZH::TFormPMZH(QWidget* owner) : QWidget(owner, Qt::Window) {
     EditYt = NewValueEdit(commonPoints, "EditYt", TypicalText::kCoordinate);
     EditZo = NewValueEdit(commonPoints, "EditZo", TypicalText::kHeight);
     EditHo = NewValueEdit(commonPoints, "EditHo", TypicalText::kHeight);
-    table->addWidget(Caption("公共点数据", commonPoints), 0, 0);
-    table->addWidget(Caption("老坐标系", commonPoints), 0, 1, 1, 2);
-    table->addWidget(Caption("新坐标系", commonPoints), 0, 3, 1, 2);
-    table->addWidget(Caption("X'", commonPoints), 1, 1);
-    table->addWidget(Caption("Y'", commonPoints), 1, 2);
-    table->addWidget(Caption("X", commonPoints), 1, 3);
-    table->addWidget(Caption("Y", commonPoints), 1, 4);
-    table->addWidget(Caption("基准点", commonPoints), 2, 0);
-    table->addWidget(Caption("附合点", commonPoints), 3, 0);
+    table->addWidget(Caption(commonPoints, "公共点数据", Qt::AlignCenter), 0, 0);
+    table->addWidget(Caption(commonPoints, "老坐标系", Qt::AlignCenter), 0, 1, 1, 2);
+    table->addWidget(Caption(commonPoints, "新坐标系", Qt::AlignCenter), 0, 3, 1, 2);
+    table->addWidget(Caption(commonPoints, "X'", Qt::AlignCenter), 1, 1);
+    table->addWidget(Caption(commonPoints, "Y'", Qt::AlignCenter), 1, 2);
+    table->addWidget(Caption(commonPoints, "X", Qt::AlignCenter), 1, 3);
+    table->addWidget(Caption(commonPoints, "Y", Qt::AlignCenter), 1, 4);
+    table->addWidget(Caption(commonPoints, "基准点", Qt::AlignCenter), 2, 0);
+    table->addWidget(Caption(commonPoints, "附合点", Qt::AlignCenter), 3, 0);
     for (int field = 0; field < 8; ++field)
         table->addWidget(commonPointEdit(field), 2 + field / 4, 1 + field % 4);
-    table->addWidget(Caption("高程基准点", commonPoints), 4, 0);
-    QLabel* oldHeight = NewLabel(commonPoints, {}, "老高程H'=");
-    oldHeight->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    table->addWidget(oldHeight, 4, 1);
+    table->addWidget(Caption(commonPoints, "高程基准点", Qt::AlignCenter), 4, 0);
+    table->addWidget(Caption(commonPoints, "老高程H'="), 4, 1);
     table->addWidget(EditZo, 4, 2);
-    QLabel* newHeight = NewLabel(commonPoints, {}, "新高程H=");
-    newHeight->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    table->addWidget(newHeight, 4, 3);
+    table->addWidget(Caption(commonPoints, "新高程H="), 4, 3);
     table->addWidget(EditHo, 4, 4);
 
     Button4 = NewButton(commonPoints, "Button4", "载入公共点...");

@@ -29,16 +29,6 @@ const QString kSection = QStringLiteral("CADBZBL");
 const QString kDefaultA = QStringLiteral("6378245.0000000000");
 const QString kDefaultB = QStringLiteral("6356863.0187730473");
 
-long double Number(const QLineEdit* edit) {
-    return StrToNum(edit->text().toStdString());
-}
-
-QLabel* Caption(QWidget* parent, const char* text) {
-    QLabel* label = NewLabel(parent, {}, text);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
 // The grid of captions and fields in a group box.
 QGridLayout* BoxGrid(QGroupBox* box) {
     auto* grid = new QGridLayout(box);

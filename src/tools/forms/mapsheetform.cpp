@@ -30,16 +30,6 @@ namespace {
 
 const QString kSection = QStringLiteral("TFHJS");
 
-std::string Text(const QLineEdit* edit) {
-    return edit->text().toStdString();
-}
-
-QLabel* Caption(QWidget* parent, const char* text) {
-    QLabel* label = NewLabel(parent, {}, text);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
 void ShowInBlue(QLineEdit* edit) {
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Text, Qt::blue);

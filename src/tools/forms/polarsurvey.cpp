@@ -46,10 +46,6 @@ StringGridSpec ObservationGrid() {
     return spec;
 }
 
-std::string Text(const QLineEdit* edit) {
-    return edit->text().toStdString();
-}
-
 void SetText(QLineEdit* edit, const std::string& text) {
     edit->setText(QString::fromStdString(text));
 }
@@ -94,9 +90,7 @@ TFormJZBCL::TFormJZBCL(QWidget* owner) : QWidget(owner, Qt::Window) {
     Edit8 = NewValueEdit(station, "Edit8", TypicalText::kAngle);
     Edit8->setText(QStringLiteral("0.0000"));
     const auto label = [station](const char* text, Qt::Alignment align = Qt::AlignRight) {
-        QLabel* l = NewLabel(station, {}, text);
-        l->setAlignment(align | Qt::AlignVCenter);
-        return l;
+        return Caption(station, text, align | Qt::AlignVCenter);
     };
     auto* block = new QGridLayout(station);
     block->setContentsMargins(6, 4, 6, 2);
