@@ -2,7 +2,6 @@
 #include "tools/forms/zonesystem.h"
 
 #include "cad/forms/attach.h"
-#include "core/ellipsoid.h"
 #include "core/numbers.h"
 #include "grid/typicaltext.h"
 #include "tools/mapsheet.h"
@@ -224,11 +223,11 @@ void TFormTFH::Button1Click() {
 }
 
 void TFormTFH::Button2Click() {
-    GlobalA = StrToNum(Text(EditA));
-    GlobalB = StrToNum(Text(EditB));
+    const long double a = Number(EditA);
+    const long double b = Number(EditB);
     const long double x = StrToNumStrict(Text(EditX)) + StrToNumStrict(Text(EditXX));
     const long double y = StrToNumStrict(Text(EditY)) + StrToNumStrict(Text(EditYY));
-    const SheetPoint p = SheetPointOfPlane(x, y, ZoneWidthOfItem(ComboBox2->currentIndex()));
+    const SheetPoint p = SheetPointOfPlane(a, b, x, y, ZoneWidthOfItem(ComboBox2->currentIndex()));
     ShowTFH(RadioButton1->isChecked(), p.B, p.L);
 }
 
