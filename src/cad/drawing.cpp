@@ -174,10 +174,6 @@ Extents Drawing::extents() const {
     return box;
 }
 
-Extents Drawing::extentsOf(const Entity& e) const {
-    return ExtentsBuilder(*this).of(e, 0);
-}
-
 double ArcSweep(double startAngle, double endAngle) {
     double sweep = std::fmod(endAngle - startAngle, 360.0);
     if (!(sweep > 0)) sweep += 360.0;

@@ -137,7 +137,6 @@ public:
 
     // The extents of the model space (blocks expanded at their insertions).
     Extents extents() const;
-    Extents extentsOf(const Entity& e) const;
 };
 
 // The first and last point of an arc.

@@ -38,7 +38,6 @@ public:
     // Yes/No question of the information kind; true for Yes.
     bool askYesNo(QWidget* parent, const QString& text);
     void showError(QWidget* parent, const QString& text, const QString& caption = {});
-    void showInformation(QWidget* parent, const QString& text);
 
     static Dialogs& instance();
     // Replaces the service (tests); returns the previous one.

@@ -246,13 +246,20 @@ void AdjustmentForm::ToolButton3Click() {
     setProjectTexts(project);
 }
 
+std::string AdjustmentForm::resultLabelText(std::string_view name) const {
+    const auto spec = std::find_if(kind_.labels.begin(), kind_.labels.end(),
+                                   [name](const AdjustmentLabel& l) { return l.name == name; });
+    if (spec == kind_.labels.end()) return {};
+    const std::optional<ResultLabel> which = ResultLabelNamed(name);
+    return misclosures_ && which ? ResultLabelText(*which, *misclosures_) : spec->caption;
+}
+
 void AdjustmentForm::ToolButton6Click() {
     // Computed whole before anything is shown, so a failure changes nothing.
     GridAdjustment result = ComputationOf(kind_.id)(StringGrid1->grid());
+    misclosures_ = result.misclosures;
     for (const AdjustmentLabel& spec : kind_.labels)
-        if (const std::optional<ResultLabel> which = ResultLabelNamed(spec.name))
-            label(spec.name)->setText(
-                QString::fromStdString(ResultLabelText(*which, result.misclosures)));
+        label(spec.name)->setText(QString::fromStdString(resultLabelText(spec.name)));
     ApplyAdjustment(std::move(result), StringGrid1->grid(), results_);
 }
 
@@ -275,10 +282,8 @@ void AdjustmentForm::ToolButton8Click() {
     const auto hide = qScopeGuard([this] { Panel2->hide(); }); // also when the report fails
     const QString templatePath = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
                                  QString::fromUtf8(kind_.report.templateName);
-    const ReportSource source{StringGrid1->grid(), results_, [this](std::string_view labelName) {
-                                  const QLabel* l = label(std::string(labelName).c_str());
-                                  return l ? l->text().toStdString() : std::string();
-                              }};
+    const ReportSource source{StringGrid1->grid(), results_,
+                              [this](std::string_view name) { return resultLabelText(name); }};
     BuildWordReport(map, LocalPath(templatePath), source, projectTexts(), LocalPath(name),
                     [this](int position) {
                         // A position set again leaves the bar as it stands: no

@@ -26,10 +26,15 @@
 #include "adjustment/adjustmentkinds.h"
 #include "adjustment/datafiles.h"
 #include "adjustment/traverseresults.h"
+#include "adjustment/traverses.h"
 
 #include "ui/dialogs.h"
 
 #include <QWidget>
+
+#include <optional>
+#include <string>
+#include <string_view>
 
 // The save dialog of "Word报表".
 inline const FileDialogKind kSaveWordReport{QStringLiteral("Word files (*.docx)|*.docx"),
@@ -106,9 +111,13 @@ private:
     QWidget* buildProjectRow(bool upper);
     QFrame* buildResultStrip();
     void buildToolBar();
+    // A result label's text: from the last "计算"'s misclosures, its caption
+    // before any; empty for a label the kind lacks.
+    std::string resultLabelText(std::string_view name) const;
 
     const AdjustmentKind& kind_;
     TraverseResults results_;
+    std::optional<Misclosures> misclosures_; // of the last "计算"
 };
 
 // "边角附合导线": connecting traverse, oriented at both ends.
