@@ -53,10 +53,8 @@ private:
 
 } // namespace
 
-TFormPMZH::TFormPMZH(QWidget* owner) : QWidget(owner, Qt::Window) {
-    Named(this, "TFormPMZH");
-
-    // The common-point table with its buttons.
+// The common-point table with its buttons.
+QWidget* TFormPMZH::buildCommonPoints() {
     auto* commonPoints = new QWidget;
     auto* table = new QGridLayout;
     table->setVerticalSpacing(2);
@@ -104,7 +102,11 @@ TFormPMZH::TFormPMZH(QWidget* owner) : QWidget(owner, Qt::Window) {
     GuardedConnect(Button4, &QPushButton::clicked, this, &TFormPMZH::Button4Click);
     GuardedConnect(Button5, &QPushButton::clicked, this, &TFormPMZH::Button5Click);
     GuardedConnect(Button6, &QPushButton::clicked, this, &TFormPMZH::Button6Click);
+    return commonPoints;
+}
 
+// "转换参数"; a double click on EditK sets the scale to 1.
+void TFormPMZH::buildParameters() {
     GroupBox2 = Named(new ParameterBox(QStringLiteral("转换参数"), {{"EditDX", "Dx=", "0"},
                                                                     {"EditDY", "Dy=", "0"},
                                                                     {"EditT", "T(dms)=", "0"},
@@ -118,7 +120,10 @@ TFormPMZH::TFormPMZH(QWidget* owner) : QWidget(owner, Qt::Window) {
     EditDH = GroupBox2->edits[4];
     EditK->setToolTip(QStringLiteral("双击尺度比置为1"));
     new DoubleClickFilter(EditK, [this] { EditKDblClick(); });
+}
 
+// "老坐标" and "新坐标".
+void TFormPMZH::buildPointGrids() {
     // The import reads the columns in the order RadioGroup1 gives.
     GroupBox3 = new PointGridPanel(
         QStringLiteral("老坐标"), PointSpec("StringGrid1"),
@@ -132,7 +137,10 @@ TFormPMZH::TFormPMZH(QWidget* owner) : QWidget(owner, Qt::Window) {
                                      .buttons = {{ToolButton8, "ToolButton8", "另存为Cass格式",
                                                   [this] { ToolButton8Click(); }}}});
     GroupBox4->adopt("GroupBox4", {StringGrid2, ToolBar2, ToolButton6, ToolButton7});
+}
 
+// "源文件数据格式：", the column order of the import.
+void TFormPMZH::buildSourceFormat() {
     RadioGroup1 = NewBox(nullptr, "RadioGroup1", "源文件数据格式：");
     RadioGroup1Items = new QButtonGroup(RadioGroup1);
     auto* radios = new QHBoxLayout(RadioGroup1);
@@ -144,6 +152,14 @@ TFormPMZH::TFormPMZH(QWidget* owner) : QWidget(owner, Qt::Window) {
         radios->addWidget(radio, 1);
     }
     RadioGroup1Items->button(0)->setChecked(true);
+}
+
+TFormPMZH::TFormPMZH(QWidget* owner) : QWidget(owner, Qt::Window) {
+    Named(this, "TFormPMZH");
+    QWidget* const commonPoints = buildCommonPoints();
+    buildParameters();
+    buildPointGrids();
+    buildSourceFormat();
 
     for (StringGrid* grid : {StringGrid1, StringGrid2})
         grid->widenColumnsToHeadings();

@@ -43,10 +43,8 @@ QLabel* Note(QWidget* parent, const char* text) {
 
 } // namespace
 
-TFormTFH::TFormTFH(QWidget* owner) : QWidget(owner, Qt::Window) {
-    Named(this, "TFormTFH");
-
-    // The table of the sheet and its neighbours.
+// The table of the sheet and its neighbours.
+void TFormTFH::buildSheetTable() {
     GroupBox1 = NewBox(this, "GroupBox1", "图幅结合表");
     auto* table = new QGridLayout(GroupBox1);
     QFont tableFont(QStringLiteral("宋体"));
@@ -62,7 +60,10 @@ TFormTFH::TFormTFH(QWidget* owner) : QWidget(owner, Qt::Window) {
         table->addWidget(edit, i / 3, i % 3);
     }
     ShowInBlue(Edit5);
+}
 
+// The choice of scheme of the sheets shown.
+QHBoxLayout* TFormTFH::buildSchemes() {
     RadioButton1 = NewRadioButton(this, "RadioButton1", "按新图幅标准编号");
     RadioButton2 = NewRadioButton(this, "RadioButton2", "按旧图幅标准编号");
     RadioButton1->setChecked(true);
@@ -70,10 +71,11 @@ TFormTFH::TFormTFH(QWidget* owner) : QWidget(owner, Qt::Window) {
     schemes->addWidget(RadioButton1);
     schemes->addWidget(RadioButton2);
     schemes->addStretch(1);
+    return schemes;
+}
 
-    PageControl1 = Named(new QTabWidget(this), QStringLiteral("PageControl1"));
-
-    // Page 1: longitude and latitude.
+// Page 1: longitude and latitude.
+void TFormTFH::buildGeographicPage() {
     TabSheet1 = Named(new QWidget, QStringLiteral("TabSheet1"));
     EditE = NewEdit(TabSheet1, "EditE", QStringLiteral("0"));
     EditN = NewEdit(TabSheet1, "EditN", QStringLiteral("0"));
@@ -88,8 +90,10 @@ TFormTFH::TFormTFH(QWidget* owner) : QWidget(owner, Qt::Window) {
                      2, 0, 1, 3);
     page1->setRowStretch(3, 1);
     page1->setColumnStretch(1, 1);
+}
 
-    // Page 2: plane coordinates.
+// Page 2: plane coordinates.
+void TFormTFH::buildPlanePage() {
     TabSheet2 = Named(new QWidget, QStringLiteral("TabSheet2"));
     EditX = NewValueEdit(TabSheet2, "EditX", TypicalText::kCoordinate);
     EditY = NewValueEdit(TabSheet2, "EditY", TypicalText::kZoneEasting);
@@ -129,8 +133,10 @@ TFormTFH::TFormTFH(QWidget* owner) : QWidget(owner, Qt::Window) {
     page2->addWidget(Button2, 1, 2);
     page2->addWidget(GroupBox2, 2, 0, 1, 3);
     page2->setColumnStretch(1, 1);
+}
 
-    // Page 3: a sheet number.
+// Page 3: a sheet number.
+void TFormTFH::buildSheetNumberPage() {
     TabSheet3 = Named(new QWidget, QStringLiteral("TabSheet3"));
     RadioButton3 = NewRadioButton(TabSheet3, "RadioButton3", "输入旧图幅标准编号");
     RadioButton4 = NewRadioButton(TabSheet3, "RadioButton4", "输入新图幅标准编号");
@@ -148,6 +154,16 @@ TFormTFH::TFormTFH(QWidget* owner) : QWidget(owner, Qt::Window) {
         1, 3);
     page3->setRowStretch(3, 1);
     page3->setColumnStretch(1, 1);
+}
+
+TFormTFH::TFormTFH(QWidget* owner) : QWidget(owner, Qt::Window) {
+    Named(this, "TFormTFH");
+    buildSheetTable();
+    QHBoxLayout* const schemes = buildSchemes();
+    PageControl1 = Named(new QTabWidget(this), QStringLiteral("PageControl1"));
+    buildGeographicPage();
+    buildPlanePage();
+    buildSheetNumberPage();
 
     PageControl1->addTab(TabSheet1, QStringLiteral("根据经纬度计算"));
     PageControl1->addTab(TabSheet2, QStringLiteral("根据平面坐标计算"));

@@ -72,10 +72,8 @@ constexpr ComboKey kComboKeys[] = {
 
 } // namespace
 
-TFormJZBCL::TFormJZBCL(QWidget* owner) : QWidget(owner, Qt::Window) {
-    Named(this, "TFormJZBCL");
-
-    // The station block.
+// The station block.
+QWidget* TFormJZBCL::buildStation() {
     auto* station = new QWidget(this);
     ComboBox1 = ModeList(station, "ComboBox1", kPolarDistanceItems);
     ComboBox2 = ModeList(station, "ComboBox2", kPolarVerticalItems);
@@ -119,8 +117,11 @@ TFormJZBCL::TFormJZBCL(QWidget* owner) : QWidget(owner, Qt::Window) {
     block->addWidget(Edit8, 4, 6);
     for (int column : {1, 2, 4, 6})
         block->setColumnStretch(column, 1);
+    return station;
+}
 
-    // The observation grid and its toolbar.
+// The observation grid and its toolbar.
+void TFormJZBCL::buildObservations() {
     RowCommandVariant rows = kPolarSurveyRows;
     rows.captions.import = "记录导入";
     rows.afterAppend = PolarAfterAppend;
@@ -142,6 +143,12 @@ TFormJZBCL::TFormJZBCL(QWidget* owner) : QWidget(owner, Qt::Window) {
     // their headings and typical values need, and a horizontal scroll bar
     // appears when they no longer fit the window.
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+TFormJZBCL::TFormJZBCL(QWidget* owner) : QWidget(owner, Qt::Window) {
+    Named(this, "TFormJZBCL");
+    QWidget* const station = buildStation();
+    buildObservations();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
