@@ -5,6 +5,7 @@
 #include "cad/forms/drawingview.h"
 #include "cad/forms/drawingwindow.h"
 #include "cad/snapindex.h"
+#include "window_bench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -145,10 +146,6 @@ BENCHMARK(BM_RepaintWholeDrawing200k)->Unit(benchmark::kMillisecond)->Iterations
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    qputenv("QT_QPA_PLATFORM", "offscreen"); // whatever the environment says
+    return RunWindowBenchmarks(argc, argv);
 }

@@ -1,13 +1,8 @@
 #include "office/xlsxdetail.h"
 
 #include <charconv>
-#include <cstring>
 
 namespace xlsx_detail {
-
-bool Named(pugi::xml_node n, const char* name) {
-    return std::strcmp(n.name(), name) == 0;
-}
 
 [[noreturn]] void Misshapen(const std::string& what) {
     throw OfficeFormatError("不是有效的Excel工作簿（" + what + "）");

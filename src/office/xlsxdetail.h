@@ -3,6 +3,7 @@
 // helpers, the checks of cell names, and the part text written piece by piece.
 #include "office/cellnames.h"
 #include "office/package.h"
+#include "office/xml.h"
 
 #include <pugixml.hpp>
 
@@ -15,8 +16,6 @@
 
 namespace xlsx_detail {
 
-// The element's name is `name`.
-bool Named(pugi::xml_node n, const char* name);
 // OfficeFormatError: "不是有效的Excel工作簿（what）".
 [[noreturn]] void Misshapen(const std::string& what);
 // A decimal integer attribute; `fallback` when it is missing.

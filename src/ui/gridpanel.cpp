@@ -81,16 +81,18 @@ void GridButtons::run(RowCommand command) {
 // ---------------------------------------------------------------- GridPanel
 
 namespace {
-// The grid of a panel takes the room its box gets.
-StringGridSpec Filling(StringGridSpec spec) {
-    spec.fillWidth = true;
+// The spec with one of its switches on.
+StringGridSpec With(StringGridSpec spec, bool StringGridSpec::*setting) {
+    spec.*setting = true;
     return spec;
 }
 } // namespace
 
+// The grid of a panel takes the room its box gets.
 GridPanel::GridPanel(const QString& title, const StringGridSpec& gridSpec,
                      const QString& toolBarName, QWidget* parent)
-    : QGroupBox(title, parent), grid(new StringGrid(Filling(gridSpec), this)),
+    : QGroupBox(title, parent),
+      grid(new StringGrid(With(gridSpec, &StringGridSpec::fillWidth), this)),
       toolBar(NewToolBar(this, toolBarName)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -129,16 +131,10 @@ void PointGridPanel::adopt(const QString& boxName, const Members& members) {
 
 // ---------------------------------------------------------------- OutputGridPanel
 
-namespace {
-StringGridSpec ReadOnly(StringGridSpec spec) {
-    spec.readOnly = true;
-    return spec;
-}
-} // namespace
-
 OutputGridPanel::OutputGridPanel(const QString& title, const StringGridSpec& gridSpec,
                                  OutputToolbar toolbar, QWidget* parent)
-    : GridPanel(title, ReadOnly(gridSpec), QString::fromUtf8(toolbar.toolBar), parent),
+    : GridPanel(title, With(gridSpec, &StringGridSpec::readOnly),
+                QString::fromUtf8(toolbar.toolBar), parent),
       writer_(std::move(toolbar.writer)) {
     std::vector<GridButton> buttons{
         {computeButton, QStringLiteral("ToolButton%1").arg(toolbar.firstButton),

@@ -45,11 +45,7 @@ TFormBZBL::TFormBZBL(QWidget* owner) : QWidget(owner, Qt::Window) {
     Named(this, "TFormBZBL");
 
     GroupBox1 = NewBox(this, "GroupBox1", "坐标系");
-    const ZoneSystemControls zone = NewZoneSystemControls(GroupBox1);
-    ComboBox1 = zone.ellipsoid;
-    EditA = zone.a;
-    EditB = zone.b;
-    ComboBox2 = zone.zoneWidth;
+    NewZoneSystemControls(GroupBox1, {ComboBox1, EditA, EditB, ComboBox2});
     EditXX = NewValueEdit(GroupBox1, "EditXX", TypicalText::kZoneEasting);
     EditYY = NewValueEdit(GroupBox1, "EditYY", TypicalText::kZoneEasting);
     QGridLayout* system = BoxGrid(GroupBox1);

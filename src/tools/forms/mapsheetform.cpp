@@ -102,11 +102,7 @@ void TFormTFH::buildPlanePage() {
     Button2 = NewButton(TabSheet2, "Button2", "计算");
     Button1 = NewButton(TabSheet2, "Button1", "CAD图上获取点位坐标...");
     GroupBox2 = NewBox(TabSheet2, "GroupBox2", "坐标系设置");
-    const ZoneSystemControls zone = NewZoneSystemControls(GroupBox2);
-    ComboBox1 = zone.ellipsoid;
-    EditA = zone.a;
-    EditB = zone.b;
-    ComboBox2 = zone.zoneWidth;
+    NewZoneSystemControls(GroupBox2, {ComboBox1, EditA, EditB, ComboBox2});
     EditXX = NewValueEdit(GroupBox2, "EditXX", TypicalText::kCoordinate);
     EditYY = NewValueEdit(GroupBox2, "EditYY", TypicalText::kZoneEasting);
     auto* system = new QGridLayout(GroupBox2);
