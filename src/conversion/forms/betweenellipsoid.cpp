@@ -330,13 +330,7 @@ QWidget* BetweenEllipsoidForm::buildCommonPointBand() {
             {.background = QPalette::Window, .tightRows = true, .widest = "-0000.0000000000"}),
         "GroupBox6");
     std::copy(GroupBox6->edits.begin(), GroupBox6->edits.end(), parameterEdits_.begin());
-    EditDX = parameterEdits_[0];
-    EditDY = parameterEdits_[1];
-    EditDZ = parameterEdits_[2];
-    EditWX = parameterEdits_[3];
-    EditWY = parameterEdits_[4];
-    EditWZ = parameterEdits_[5];
-    EditK = parameterEdits_[6];
+    GroupBox6->adoptEdits({&EditDX, &EditDY, &EditDZ, &EditWX, &EditWY, &EditWZ, &EditK});
     ToolBar4 = GroupBox6->toolBar;
     ToolButton14 = GroupBox6->saveButton;
     ToolButton15 = GroupBox6->importButton;

@@ -69,11 +69,7 @@ TFormPMZH2::TFormPMZH2(QWidget* owner) : QWidget(owner, Qt::Window) {
                           {"EditDH", "Dh=", "0"}},
                          {.toolBar = "ToolBar4", .save = "ToolButton15", .import = "ToolButton16"}),
         "GroupBox2");
-    EditA = GroupBox2->edits[0];
-    EditB = GroupBox2->edits[1];
-    EditC = GroupBox2->edits[2];
-    EditD = GroupBox2->edits[3];
-    EditDH = GroupBox2->edits[4];
+    GroupBox2->adoptEdits({&EditA, &EditB, &EditC, &EditD, &EditDH});
     ToolBar4 = GroupBox2->toolBar;
     ToolButton15 = GroupBox2->saveButton;
     ToolButton16 = GroupBox2->importButton;

@@ -113,11 +113,7 @@ void TFormPMZH::buildParameters() {
                                                                     {"EditK", "K=", "1"},
                                                                     {"EditDH", "Dh=", "0"}}),
                       "GroupBox2");
-    EditDX = GroupBox2->edits[0];
-    EditDY = GroupBox2->edits[1];
-    EditT = GroupBox2->edits[2];
-    EditK = GroupBox2->edits[3];
-    EditDH = GroupBox2->edits[4];
+    GroupBox2->adoptEdits({&EditDX, &EditDY, &EditT, &EditK, &EditDH});
     EditK->setToolTip(QStringLiteral("双击尺度比置为1"));
     new DoubleClickFilter(EditK, [this] { EditKDblClick(); });
 }
