@@ -8,6 +8,7 @@
 #include "adjustment/forms/adjustmentform.h"
 #include "ui/dialogs.h"
 #include "ui/stringgrid.h"
+#include "window_bench.h"
 
 #include <QApplication>
 #include <QToolButton>
@@ -189,14 +190,11 @@ BENCHMARK(BM_OpenWithFile<TFormZBFH>)->Apply(Sizes);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (const AdjustmentKind* kind : AdjustmentKinds())
-        for (int n : {250000, 1000000})
-            std::remove(
-                TempName(std::string(kind->className) + "-" + std::to_string(n) + ".txt").c_str());
-    return 0;
+    return RunWindowBenchmarks(argc, argv, [] {
+        for (const AdjustmentKind* kind : AdjustmentKinds())
+            for (int n : {250000, 1000000})
+                std::remove(
+                    TempName(std::string(kind->className) + "-" + std::to_string(n) + ".txt")
+                        .c_str());
+    });
 }

@@ -5,6 +5,7 @@
 #include "cad/forms/drawingview.h"
 #include "cad/forms/drawingwindow.h"
 #include "cad/snapindex.h"
+#include "window_bench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -204,10 +205,6 @@ BENCHMARK(BM_PaintPointBlocks)
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    qputenv("QT_QPA_PLATFORM", "offscreen"); // whatever the environment says
+    return RunWindowBenchmarks(argc, argv);
 }

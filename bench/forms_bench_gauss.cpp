@@ -5,6 +5,7 @@
 #include "conversion/gauss.h"
 #include "core/numbers.h"
 #include "ui/stringgrid.h"
+#include "window_bench.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -126,10 +127,5 @@ BENCHMARK(BM_WindowConvert)->Apply(EveryKind);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

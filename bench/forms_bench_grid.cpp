@@ -4,6 +4,7 @@
 #include "conversion/sevenparameters.h"
 #include "grid/pointfile.h"
 #include "ui/stringgrid.h"
+#include "window_bench.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -108,11 +109,5 @@ BENCHMARK(BM_ScrollMillionRows)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::remove(PointFile().c_str());
-    return 0;
+    return RunWindowBenchmarks(argc, argv, [] { std::remove(PointFile().c_str()); });
 }

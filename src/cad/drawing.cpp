@@ -183,15 +183,15 @@ void Drawing::ensureStyle(const std::string& name) {
 }
 
 Extents Drawing::extents() const {
-    ExtentsBuilder builder(*this);
-    Extents box;
-    for (const Entity& e : entities)
-        box.add(builder.of(e, 0));
-    return box;
+    return extentsFrom(0);
 }
 
-Extents Drawing::extentsOf(const Entity& e) const {
-    return ExtentsBuilder(*this).of(e, 0);
+Extents Drawing::extentsFrom(std::size_t first) const {
+    ExtentsBuilder builder(*this);
+    Extents box;
+    for (std::size_t i = first; i < entities.size(); ++i)
+        box.add(builder.of(entities[i], 0));
+    return box;
 }
 
 double ArcSweep(double startAngle, double endAngle) {

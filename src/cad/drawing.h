@@ -151,7 +151,8 @@ public:
 
     // The extents of the model space (blocks expanded at their insertions).
     Extents extents() const;
-    Extents extentsOf(const Entity& e) const;
+    // The same of the model-space entities from `first` on (what a command drew).
+    Extents extentsFrom(std::size_t first) const;
 };
 
 // The blocks of a drawing by name, found in constant time; made for a pass

@@ -1,8 +1,8 @@
-// DXF R2000 writer. dxflib's own writer puts a fixed $HANDSEED of FFFF into
-// the header (wrong once a drawing has more than 65535 handles), writes
-// entities without their owner handle and prints reals with sprintf into a
-// fixed buffer; the file is therefore written here, group by group, in the
-// layout AutoCAD itself writes for R2000.
+// DXF R2000 writer: the file group by group, in the layout AutoCAD itself
+// writes for R2000. Entities and table records carry their handle and their
+// owner's, and $HANDSEED lies above the last handle given, so that AutoCAD
+// can add to the drawing; reals are the shortest texts that read back to the
+// same double.
 #include "cad/dxf.h"
 #include "cad/dxftext.h"
 #include "core/textfile.h"

@@ -131,10 +131,6 @@ void Grid::reserveRows(int rows) {
     if (rows > rows_) cells_.reserve(index(0, rows));
 }
 
-std::size_t Grid::memoryBytes() const {
-    return cells_.capacity() * sizeof(Cell) + pool_.capacity();
-}
-
 std::size_t Grid::rowBytes(int colCount) {
     return static_cast<std::size_t>(std::max(colCount, 1)) * sizeof(Cell);
 }

@@ -81,8 +81,6 @@ public:
     void setRowCount(int rows);
     // Room for `rows` rows without moving the table (a hint; the row count is unchanged).
     void reserveRows(int rows);
-    // Bytes the table holds allocated (cells and text pool).
-    std::size_t memoryBytes() const;
     // Bytes one row of `colCount` columns takes, long texts aside.
     static std::size_t rowBytes(int colCount);
     // Bytes a cell's text takes beside its cell (0 for a text that fits in it).

@@ -13,10 +13,6 @@ namespace {
 // picture): it matches no character of a find text.
 constexpr char32_t kNotText = 0xFFFFFFFF;
 
-bool Named(pugi::xml_node n, const char* name) {
-    return std::strcmp(n.name(), name) == 0;
-}
-
 bool IsNonTextContent(pugi::xml_node n) {
     static const char* const kNames[] = {"w:tab",
                                          "w:br",

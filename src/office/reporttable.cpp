@@ -33,7 +33,7 @@ bool FollowsVMerge(pugi::xml_node n) {
         "w:tcFitText", "w:vAlign",    "w:hideMark",  "w:headers", "w:cellIns",
         "w:cellDel",   "w:cellMerge", "w:tcPrChange"};
     for (const char* name : kNames)
-        if (std::strcmp(n.name(), name) == 0) return true;
+        if (Named(n, name)) return true;
     return false;
 }
 
@@ -87,11 +87,11 @@ pugi::xml_node FirstRun(pugi::xml_node paragraph) {
     pugi::xml_node run;
     ForEachElement(paragraph, [&](pugi::xml_node n) {
         if (run) return false;
-        if (std::strcmp(n.name(), "w:r") == 0) {
+        if (Named(n, "w:r")) {
             run = n;
             return false;
         }
-        return std::strcmp(n.name(), "w:pPr") != 0;
+        return !Named(n, "w:pPr");
     });
     return run;
 }
@@ -116,12 +116,12 @@ void SetCellText(pugi::xml_node cell, std::string_view text, pugi::xml_node runP
     if (!paragraph) paragraph = cell.append_child("w:p");
     for (pugi::xml_node n = cell.first_child(); n;) {
         const pugi::xml_node next = n.next_sibling();
-        if (n != paragraph && std::strcmp(n.name(), "w:tcPr") != 0) cell.remove_child(n);
+        if (n != paragraph && !Named(n, "w:tcPr")) cell.remove_child(n);
         n = next;
     }
     for (pugi::xml_node n = paragraph.first_child(); n;) {
         const pugi::xml_node next = n.next_sibling();
-        if (std::strcmp(n.name(), "w:pPr") != 0) paragraph.remove_child(n);
+        if (!Named(n, "w:pPr")) paragraph.remove_child(n);
         n = next;
     }
     if (text.empty()) return;

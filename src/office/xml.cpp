@@ -1,5 +1,7 @@
 #include "office/xml.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr unsigned kParseOptions =
@@ -25,6 +27,10 @@ void ParseXml(pugi::xml_document& doc, std::string_view bytes, std::string_view 
 
 void ParseXmlPart(pugi::xml_document& doc, const OfficePackage& pkg, std::string_view partName) {
     ParseXml(doc, pkg.part(partName), partName);
+}
+
+bool Named(pugi::xml_node n, const char* name) {
+    return std::strcmp(n.name(), name) == 0;
 }
 
 std::string SerializeXml(const pugi::xml_document& doc) {

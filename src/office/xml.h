@@ -19,6 +19,8 @@ void ParseXml(pugi::xml_document& doc, std::string_view bytes, std::string_view 
 // Parses a part of `pkg`.
 void ParseXmlPart(pugi::xml_document& doc, const OfficePackage& pkg, std::string_view partName);
 std::string SerializeXml(const pugi::xml_document& doc);
+// The node's name is `name` (with its prefix: "w:p").
+bool Named(pugi::xml_node n, const char* name);
 // One node and its descendants, written as SerializeXml writes them.
 std::string SerializeNode(pugi::xml_node node);
 

@@ -1,6 +1,7 @@
 #include "tools/mapsheet.h"
 
 #include "core/dms.h"
+#include "core/ellipsoid.h"
 #include "core/errors.h"
 #include "core/fpguard.h"
 #include "core/gausskruger.h"
@@ -231,7 +232,10 @@ SheetPoint SheetPointOfDms(std::string_view longitude, std::string_view latitude
     return p;
 }
 
-SheetPoint SheetPointOfPlane(long double x, long double y, int zoneWidth) {
+SheetPoint SheetPointOfPlane(long double a, long double b, long double x, long double y,
+                             int zoneWidth) {
+    GlobalA = a;
+    GlobalB = b;
     if (std::trunc(y / 1000000) == 0)
         throw AppError("Y坐标" + FormatGeneral(y) + "不含带号,无法确定中央子午线。");
     const ZoneEasting zone = SplitZoneEasting(y, zoneWidth);

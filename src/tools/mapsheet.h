@@ -51,6 +51,8 @@ std::array<std::string, 9> SheetTable(bool newScheme, const SheetPoint& p);
 SheetPoint SheetPointOfDms(std::string_view longitude, std::string_view latitude);
 
 // "根据平面坐标计算": a northing x and an easting y carrying its zone number in
-// the millions, on the current ellipsoid, in zones of zoneWidth degrees;
-// checked (an easting without its zone number is refused).
-SheetPoint SheetPointOfPlane(long double x, long double y, int zoneWidth);
+// the millions, on the ellipsoid of semi-axes a and b (made the current one),
+// in zones of zoneWidth degrees; checked (an easting without its zone number
+// is refused).
+SheetPoint SheetPointOfPlane(long double a, long double b, long double x, long double y,
+                             int zoneWidth);

@@ -56,7 +56,7 @@ inline constexpr PowerLineHeading kPowerLineHeadings[PowerLineColumn::Count] = {
 
 inline const RowCommandVariant kPowerLineRows{.captions = {.append = "添加",
                                                            .insert = "插入",
-                                                           .import = "",
+                                                           .import = "打开数据",
                                                            .remove = "删除",
                                                            .clear = "清空"},
                                               .clearRowCount = 3};

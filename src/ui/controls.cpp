@@ -1,5 +1,6 @@
 #include "ui/controls.h"
 
+#include "core/numbers.h"
 #include "ui/textwidth.h"
 
 #include <QCheckBox>
@@ -19,6 +20,20 @@
 
 QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text) {
     return Named(new QLabel(text, parent), name);
+}
+
+QLabel* Caption(QWidget* parent, const QString& text, Qt::Alignment alignment) {
+    QLabel* label = NewLabel(parent, {}, text);
+    label->setAlignment(alignment);
+    return label;
+}
+
+std::string Text(const QLineEdit* edit) {
+    return edit ? edit->text().toStdString() : std::string();
+}
+
+long double Number(const QLineEdit* edit) {
+    return StrToNum(Text(edit));
 }
 
 QLineEdit* NewEdit(QWidget* parent, const QString& name, const QString& text, int minimumWidth) {

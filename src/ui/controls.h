@@ -8,6 +8,7 @@
 //   Named(this, "TFormGSZS");
 //   GroupBox1 = NewBox(this, "GroupBox1", "参考椭球及坐标系参数设置");
 //   Label1 = NewLabel(GroupBox1, "Label1", "坐标系");
+//   grid->addWidget(Caption(GroupBox1, "a="), 1, 0);   // an unnamed caption
 //   ComboBox1 = NewComboBox(GroupBox1, "ComboBox1");
 //   EditA = NewEdit(GroupBox1, "EditA", "", 100);
 //   Edit1 = NewValueEdit(this, "Edit1", TypicalText::kCoordinate); // shows one whole
@@ -21,6 +22,8 @@
 // (a caption label) gets {} as its name.
 #include <QObject>
 #include <QString>
+
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -44,6 +47,17 @@ template <typename Object> Object* Named(Object* object, const QString& name) {
 }
 
 QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text);
+
+// An unnamed label beside or above the control it captions: right-aligned
+// before a field unless the layout wants another alignment.
+QLabel* Caption(QWidget* parent, const QString& text,
+                Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter);
+
+// The edit's text as the computations take it (UTF-8); empty for an edit the
+// window lacks (nullptr).
+std::string Text(const QLineEdit* edit);
+// The edit's text read as a number (StrToNum: ConversionError for one that is none).
+long double Number(const QLineEdit* edit);
 
 // A line edit at least minimumWidth pixels wide (0: its size hint).
 QLineEdit* NewEdit(QWidget* parent, const QString& name, const QString& text = {},

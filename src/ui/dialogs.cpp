@@ -42,10 +42,6 @@ void Dialogs::showError(QWidget* parent, const QString& text, const QString& cap
     message(parent, MessageKind::Error, caption, text, MessageButtons::Ok);
 }
 
-void Dialogs::showInformation(QWidget* parent, const QString& text) {
-    message(parent, MessageKind::Information, {}, text, MessageButtons::Ok);
-}
-
 QStringList FileDialogNameFilters(const QString& filter) {
     QStringList result;
     const QStringList parts = filter.split('|');

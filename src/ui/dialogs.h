@@ -41,7 +41,6 @@ public:
     // (also when the box is closed without a choice).
     MessageAnswer askYesNoCancel(QWidget* parent, const QString& text);
     void showError(QWidget* parent, const QString& text, const QString& caption = {});
-    void showInformation(QWidget* parent, const QString& text);
 
     static Dialogs& instance();
     // Replaces the service (tests); returns the previous one.

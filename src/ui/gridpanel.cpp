@@ -5,6 +5,7 @@
 #include "ui/filedialogs.h"
 
 #include <QEvent>
+#include <QPushButton>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -13,19 +14,85 @@
 #include <algorithm>
 #include <cmath>
 
+// ---------------------------------------------------------------- GridButtons
+
+std::vector<GridButton> RowCommandsThen(std::vector<GridButton> own) {
+    std::vector<GridButton> buttons{RowCommand::Append, RowCommand::Insert, RowCommand::Import,
+                                    RowCommand::Delete, RowCommand::Clear};
+    buttons.insert(buttons.end(), own.begin(), own.end());
+    return buttons;
+}
+
+GridButtons::GridButtons(StringGrid* grid, QWidget* bar, GridToolbar toolbar)
+    : QObject(bar), grid_(grid), toolbar_(std::move(toolbar)) {
+    const RowCommandCaptions& captions = toolbar_.rows.captions;
+    const char* const commandCaptions[] = {captions.append, captions.insert, captions.import,
+                                           captions.remove, captions.clear};
+    auto* toolBar = qobject_cast<QToolBar*>(bar);
+    for (const GridButton& row : toolbar_.buttons) {
+        QString caption = row.caption;
+        QString name = row.name;
+        if (row.command) {
+            const int index = static_cast<int>(*row.command);
+            const char* commandCaption = commandCaptions[index];
+            if (!commandCaption || !*commandCaption) continue;
+            caption = QString::fromUtf8(commandCaption);
+            if (name.isEmpty())
+                name = QStringLiteral("ToolButton%1").arg(toolbar_.firstButton + index);
+        }
+        QAbstractButton* button =
+            toolBar ? static_cast<QAbstractButton*>(NewToolButton(toolBar, name, caption))
+                    : NewButton(bar, name, caption);
+        if (row.command) commandButtons_[static_cast<std::size_t>(*row.command)] = button;
+        if (row.keep) row.keep(button);
+        std::function<void()> handler = row.handler;
+        if (row.command) handler = [this, command = *row.command] { run(command); };
+        connect(button, &QAbstractButton::clicked, this, [button, handler] {
+            if (handler) Guarded(button->window(), handler);
+        });
+    }
+}
+
+void GridButtons::run(RowCommand command) {
+    Grid& grid = grid_->grid();
+    const RowCommandVariant& rows = toolbar_.rows;
+    switch (command) {
+    case RowCommand::Append:
+        GridRowCommands::Append(grid, rows);
+        break;
+    case RowCommand::Insert:
+        GridRowCommands::Insert(grid, rows);
+        break;
+    case RowCommand::Import:
+        if (const auto* own = std::get_if<std::function<void()>>(&toolbar_.import))
+            (*own)();
+        else
+            ImportPointFile(grid_->window(), grid, std::get<PointFileReader>(toolbar_.import));
+        break;
+    case RowCommand::Delete:
+        GridRowCommands::Delete(grid, rows);
+        break;
+    case RowCommand::Clear:
+        GridRowCommands::Clear(grid, rows, other_ ? &other_->grid() : nullptr);
+        break;
+    }
+}
+
 // ---------------------------------------------------------------- GridPanel
 
 namespace {
-// The grid of a panel takes the room its box gets.
-StringGridSpec Filling(StringGridSpec spec) {
-    spec.fillWidth = true;
+// The spec with one of its switches on.
+StringGridSpec With(StringGridSpec spec, bool StringGridSpec::*setting) {
+    spec.*setting = true;
     return spec;
 }
 } // namespace
 
+// The grid of a panel takes the room its box gets.
 GridPanel::GridPanel(const QString& title, const StringGridSpec& gridSpec,
                      const QString& toolBarName, QWidget* parent)
-    : QGroupBox(title, parent), grid(new StringGrid(Filling(gridSpec), this)),
+    : QGroupBox(title, parent),
+      grid(new StringGrid(With(gridSpec, &StringGridSpec::fillWidth), this)),
       toolBar(NewToolBar(this, toolBarName)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -34,56 +101,23 @@ GridPanel::GridPanel(const QString& title, const StringGridSpec& gridSpec,
     layout->addWidget(toolBar);
 }
 
-QToolButton* GridPanel::addButton(const QString& name, const QString& caption,
-                                  std::function<void()> handler) {
-    QToolButton* button = NewToolButton(toolBar, name, caption);
-    handlers_.insert(button, std::move(handler));
-    connect(button, &QToolButton::clicked, this, [this, button] {
-        const std::function<void()> handler = handlers_.value(button);
-        if (handler) Guarded(window(), handler);
-    });
-    return button;
-}
-
-void GridPanel::setHandler(QToolButton* button, std::function<void()> handler) {
-    handlers_.insert(button, std::move(handler));
-}
-
-// ---------------------------------------------------------------- PointGridPanel
-
-PointGridPanel::PointGridPanel(const QString& title, const StringGridSpec& gridSpec,
-                               RowToolbar toolbar, QWidget* parent)
-    : GridPanel(title, gridSpec, QString::fromUtf8(toolbar.toolBar), parent),
-      toolbar_(std::move(toolbar)) {
-    const RowCommandCaptions& captions = toolbar_.rows.captions;
-    struct Command {
-        const char* caption;
-        void (PointGridPanel::*handler)();
-        QToolButton** button;
-    };
-    const Command commands[] = {
-        {captions.append, &PointGridPanel::append, &appendButton},
-        {captions.insert, &PointGridPanel::insert, &insertButton},
-        {captions.import, &PointGridPanel::importFile, &importButton},
-        {captions.remove, &PointGridPanel::remove, &deleteButton},
-        {captions.clear, &PointGridPanel::clear, &clearButton},
-    };
-    for (const RowCommand which : toolbar_.order) {
-        const int i = static_cast<int>(which);
-        const Command& c = commands[i];
-        if (!c.caption || !*c.caption) continue;
-        const auto handler = c.handler;
-        *c.button =
-            addButton(QStringLiteral("ToolButton%1").arg(toolbar_.firstButton + i),
-                      QString::fromUtf8(c.caption), [this, handler] { (this->*handler)(); });
-    }
-}
-
 void GridPanel::adoptFrame(const QString& boxName, StringGrid*& gridMember,
                            QToolBar*& toolBarMember) {
     setObjectName(boxName);
     gridMember = grid;
     toolBarMember = toolBar;
+}
+
+// ---------------------------------------------------------------- PointGridPanel
+
+PointGridPanel::PointGridPanel(const QString& title, const StringGridSpec& gridSpec,
+                               GridToolbar toolbar, QWidget* parent)
+    : GridPanel(title, gridSpec, QString::fromUtf8(toolbar.toolBar), parent),
+      buttons_(new GridButtons(grid, toolBar, std::move(toolbar))) {
+    QToolButton** const members[] = {&appendButton, &insertButton, &importButton, &deleteButton,
+                                     &clearButton};
+    for (std::size_t i = 0; i < std::size(members); ++i)
+        *members[i] = qobject_cast<QToolButton*>(buttons_->button(static_cast<RowCommand>(i)));
 }
 
 void PointGridPanel::adopt(const QString& boxName, const Members& members) {
@@ -95,42 +129,21 @@ void PointGridPanel::adopt(const QString& boxName, const Members& members) {
     members.clear = clearButton;
 }
 
-void PointGridPanel::append() {
-    GridRowCommands::Append(grid->grid(), toolbar_.rows);
-}
-void PointGridPanel::insert() {
-    GridRowCommands::Insert(grid->grid(), toolbar_.rows);
-}
-void PointGridPanel::remove() {
-    GridRowCommands::Delete(grid->grid(), toolbar_.rows);
-}
-
-void PointGridPanel::clear() {
-    GridRowCommands::Clear(grid->grid(), toolbar_.rows, other_ ? &other_->grid() : nullptr);
-}
-
-void PointGridPanel::importFile() {
-    ImportPointFile(window(), grid->grid(), toolbar_.reader);
-}
-
 // ---------------------------------------------------------------- OutputGridPanel
 
-namespace {
-StringGridSpec ReadOnly(StringGridSpec spec) {
-    spec.readOnly = true;
-    return spec;
-}
-} // namespace
-
 OutputGridPanel::OutputGridPanel(const QString& title, const StringGridSpec& gridSpec,
-                                 PointFileWriter writer, QWidget* parent, int firstButton,
-                                 const QString& toolBarName)
-    : GridPanel(title, ReadOnly(gridSpec), toolBarName, parent),
-      computeButton(
-          addButton(QStringLiteral("ToolButton%1").arg(firstButton), QStringLiteral("转换计算"))),
-      saveButton(addButton(QStringLiteral("ToolButton%1").arg(firstButton + 1),
-                           QStringLiteral("数据另存"), [this] { save(); })),
-      writer_(std::move(writer)) {}
+                                 OutputToolbar toolbar, QWidget* parent)
+    : GridPanel(title, With(gridSpec, &StringGridSpec::readOnly),
+                QString::fromUtf8(toolbar.toolBar), parent),
+      writer_(std::move(toolbar.writer)) {
+    std::vector<GridButton> buttons{
+        {computeButton, QStringLiteral("ToolButton%1").arg(toolbar.firstButton),
+         QStringLiteral("转换计算"), std::move(toolbar.compute)},
+        {saveButton, QStringLiteral("ToolButton%1").arg(toolbar.firstButton + 1),
+         QStringLiteral("数据另存"), [this] { save(); }}};
+    buttons.insert(buttons.end(), toolbar.buttons.begin(), toolbar.buttons.end());
+    new GridButtons(grid, toolBar, {.buttons = std::move(buttons)});
+}
 
 void OutputGridPanel::adopt(const QString& boxName, const Members& members) {
     adoptFrame(boxName, members.grid, members.toolBar);

@@ -3,39 +3,54 @@
 // a group box holding a StringGrid and, under it, a toolbar of caption-only
 // buttons. The window keeps the designer's names as its own public members.
 //
-//   // In TFormGSZS's constructor:
-//   GroupBox1 = new PointGridPanel(
-//       QStringLiteral("地理坐标(B,L)"),
-//       {.name = "StringGrid1", .columns = {{"点号", 40}, {"纬度B(dms)", 100}, {"经度L(dms)",
-//       100}}},
-//       {.rows = kGaussRows, .reader = kGaussPointReader}, this);
-//   GroupBox1->adopt("GroupBox2", {StringGrid1, ToolBar1, ToolButton1, ToolButton2,
-//                                  ToolButton3, ToolButton4, ToolButton5});
-//   GroupBox2 = new OutputGridPanel(
-//       QStringLiteral("高斯平面坐标(x,y)"),
-//       {.name = "StringGrid2", .columns = {{"点号", 40}, {"纵坐标x(m)", 100}, {"横坐标y(m)",
-//       100}}}, kGaussPointWriter, this);
-//   GroupBox2->adopt("GroupBox3", {StringGrid2, ToolBar2, ToolButton6, ToolButton7});
-//   GroupBox2->setHandler(ToolButton6, [this] { ToolButton6Click(); });   // the conversion
+// Every grid's buttons are wired one way: a GridToolbar names the grid's
+// row-command variant, what its import does, and the buttons in toolbar
+// order, each a row command or one of the window's own (member, name,
+// caption, handler). A PointGridPanel makes them on its toolbar; a window
+// whose grid and toolbar sit in its own layout gives the same GridToolbar to
+// GridButtons on them (the adjustment windows, the power-line table).
 //
-// adopt() hands the panel's controls to the window's members of the designer's
-// names and names the box; the toolbar is named by the panel (ToolBar1 under a
-// row toolbar, ToolBar2 under an output grid, or the name the window gives).
-// The row buttons keep the panel's own handlers: a window declares slots only
-// for its own commands and for buttons whose handler it replaces (setHandler).
+//   // In TFormPMZH2's constructor:
+//   GroupBox1 = new PointGridPanel(
+//       QStringLiteral("公共点坐标"), CommonPointSpec(),
+//       {.rows = kPlaneSimilarityRows,
+//        .import = kCommonPointReader,
+//        .buttons = RowCommandsThen({
+//            {ToolButton14, "ToolButton14", "保存公共点", [this] { ToolButton14Click(); }},
+//            {ToolButton6, "ToolButton6", "解算四参数", [this] { ToolButton6Click(); }}})});
+//   GroupBox1->adopt("GroupBox1", {StringGrid1, ToolBar1, ToolButton1, ToolButton2,
+//                                  ToolButton3, ToolButton4, ToolButton5});
+//   GroupBox4 = new OutputGridPanel(
+//       QStringLiteral("新坐标(x,y)"), PointSpec("StringGrid3"),
+//       {.writer = kPlaneSimilarityPointWriter, .compute = [this] { ToolButton7Click(); },
+//        .firstButton = 7});
+//   GroupBox4->adopt("GroupBox4", {StringGrid3, ToolBar2, ToolButton7, ToolButton8});
+//
+//   // In AdjustmentForm's constructor: its own import, buttons between the row commands.
+//   new GridButtons(StringGrid1, ToolBar1,
+//                   {.rows = *kind.rowCommands,
+//                    .import = [this] { ToolButton3Click(); }, // the data file
+//                    .buttons = {{ToolButton1, "ToolButton1", RowCommand::Append}, ...,
+//                                {ToolButton7, "ToolButton7", "数据另存",
+//                                 [this] { ToolButton7Click(); }}, ...}});
+//
+// The row commands run the shared commands: GridRowCommands with the
+// variant, and ImportPointFile with the reader or the window's import. A
+// command whose caption the variant leaves empty gets no button (its member
+// stays nullptr). adopt() hands the panel's controls to the window's members
+// of the designer's names and names the box; the toolbar is named by the
+// panel (ToolBar1 under a row toolbar, ToolBar2 under an output grid, or the
+// name the window gives). A window declares slots only for its own commands.
 //
 // PointGridPanel: the row toolbar " 追加 ", " 插入 ", "文件导入", " 删除 ", " 清空 "
-// (captions from RowToolbar::rows, a RowCommandVariant; a command with an
-// empty caption gets no button, its member stays nullptr). The buttons are
-// named ToolButton<firstButton> .. ToolButton<firstButton + 4> in the order
-// append, insert, import, delete, clear (ToolButton8 .. ToolButton12 for the
-// common-point grid: firstButton = 8) and stand on the toolbar in `order`.
-// They run the shared commands: GridRowCommands with the variant, and
-// ImportPointFile with the reader; setOtherGrid() names the grid that " 清空 "
-// also clears (variants with clearsOtherGrid). setHandler() replaces what a
-// button does (for example a data-file import instead of a point file).
-// OutputGridPanel: a read-only grid, "转换计算" (ToolButton6, the window sets
-// its handler) and "数据另存" (ToolButton7: SavePointFile with the writer).
+// (captions from the variant), named ToolButton<firstButton> ..
+// ToolButton<firstButton + 4> in the order append, insert, import, delete,
+// clear (ToolButton8 .. ToolButton12 for the common-point grid: firstButton =
+// 8) unless a row names its button; setOtherGrid() names the grid that
+// " 清空 " also clears (variants with clearsOtherGrid).
+// OutputGridPanel: a read-only grid, "转换计算" (ToolButton6, the window's
+// handler), "数据另存" (ToolButton7: SavePointFile with the writer), then the
+// window's own buttons.
 // Every handler runs inside Guarded: errors end in the error box. A panel's
 // grid fills the box's width (StringGridSpec::fillWidth): the room a larger
 // window gives goes to the columns.
@@ -43,15 +58,90 @@
 #include "grid/rowcommands.h"
 #include "ui/stringgrid.h"
 
+#include <QAbstractButton>
 #include <QGroupBox>
-#include <QHash>
 #include <QString>
 
+#include <array>
 #include <functional>
+#include <optional>
+#include <variant>
 #include <vector>
 
 class QToolBar;
 class QToolButton;
+
+enum class RowCommand { Append, Insert, Import, Delete, Clear };
+
+// What "文件导入" does: the open dialog and the point file read by the reader
+// (a reader without columns imports nothing), or the window's own import of a
+// file of another kind.
+using GridImport = std::variant<PointFileReader, std::function<void()>>;
+
+// One button of a grid, in toolbar order.
+struct GridButton {
+    // A row command, named by the toolbar's rule (PointGridPanel).
+    GridButton(RowCommand rowCommand) : command(rowCommand) {}
+    // A row command the window names and keeps.
+    template <typename Button>
+    GridButton(Button*& member, const QString& buttonName, RowCommand rowCommand)
+        : command(rowCommand), name(buttonName), keep(Keeper(member)) {}
+    // One of the window's own commands.
+    template <typename Button>
+    GridButton(Button*& member, const QString& buttonName, const QString& buttonCaption,
+               std::function<void()> buttonHandler)
+        : name(buttonName), caption(buttonCaption), handler(std::move(buttonHandler)),
+          keep(Keeper(member)) {}
+
+    std::optional<RowCommand> command;
+    QString name;    // empty: the toolbar's rule
+    QString caption; // a row command's is the variant's
+    std::function<void()> handler;
+    std::function<void(QAbstractButton*)> keep; // hands the button to the window's member
+
+private:
+    template <typename Button>
+    static std::function<void(QAbstractButton*)> Keeper(Button*& member) {
+        return [&member](QAbstractButton* button) { member = qobject_cast<Button*>(button); };
+    }
+};
+
+// The toolbar of most grids: the row commands in the order append, insert,
+// import, delete, clear, then the window's own buttons.
+std::vector<GridButton> RowCommandsThen(std::vector<GridButton> own = {});
+
+// What a grid's buttons do, and the order they stand in.
+struct GridToolbar {
+    RowCommandVariant rows = {};
+    GridImport import = PointFileReader{};
+    int firstButton = 1; // a row command without a name: ToolButton<firstButton + its index>
+    const char* toolBar = "ToolBar1"; // a PointGridPanel's toolbar
+    std::vector<GridButton> buttons = RowCommandsThen();
+};
+
+// The buttons of a GridToolbar, made in its order and run on the grid: tool
+// buttons at the end of `bar` when it is a QToolBar, otherwise push buttons
+// on `bar` that the window lays out.
+class GridButtons : public QObject {
+    Q_OBJECT
+public:
+    GridButtons(StringGrid* grid, QWidget* bar, GridToolbar toolbar);
+
+    // The button of a row command; nullptr when there is none.
+    QAbstractButton* button(RowCommand command) const {
+        return commandButtons_[static_cast<std::size_t>(command)];
+    }
+    // The grid that " 清空 " also clears (variants with clearsOtherGrid).
+    void setOtherGrid(StringGrid* other) { other_ = other; }
+
+private:
+    void run(RowCommand command);
+
+    StringGrid* grid_;
+    GridToolbar toolbar_;
+    StringGrid* other_ = nullptr;
+    std::array<QAbstractButton*, 5> commandButtons_{};
+};
 
 class GridPanel : public QGroupBox {
     Q_OBJECT
@@ -62,34 +152,15 @@ public:
     StringGrid* const grid;
     QToolBar* const toolBar;
 
-    // A caption-only button at the end of the toolbar.
-    QToolButton* addButton(const QString& name, const QString& caption,
-                           std::function<void()> handler = {});
-    void setHandler(QToolButton* button, std::function<void()> handler);
-
 protected:
     // Names the box and hands the grid and the toolbar to the window's members.
     void adoptFrame(const QString& boxName, StringGrid*& gridMember, QToolBar*& toolBarMember);
-
-private:
-    QHash<QToolButton*, std::function<void()>> handlers_;
-};
-
-enum class RowCommand { Append, Insert, Import, Delete, Clear };
-
-struct RowToolbar {
-    RowCommandVariant rows = {};
-    PointFileReader reader = {}; // the window's (no columns: nothing to import)
-    int firstButton = 1;         // ToolButton1 .. ToolButton5
-    const char* toolBar = "ToolBar1";
-    std::vector<RowCommand> order = {RowCommand::Append, RowCommand::Insert, RowCommand::Import,
-                                     RowCommand::Delete, RowCommand::Clear};
 };
 
 class PointGridPanel : public GridPanel {
     Q_OBJECT
 public:
-    PointGridPanel(const QString& title, const StringGridSpec& grid, RowToolbar toolbar,
+    PointGridPanel(const QString& title, const StringGridSpec& grid, GridToolbar toolbar,
                    QWidget* parent = nullptr);
 
     QToolButton* appendButton = nullptr;
@@ -111,32 +182,28 @@ public:
     };
     void adopt(const QString& boxName, const Members& members);
 
-    // The default handlers of the buttons.
-    void append();
-    void insert();
-    void importFile();
-    void remove();
-    void clear();
-
-    void setOtherGrid(StringGrid* other) { other_ = other; }
-    // The variant and reader in use; a window may change them (hooks, column order).
-    RowCommandVariant& rows() { return toolbar_.rows; }
-    PointFileReader& reader() { return toolbar_.reader; }
+    void setOtherGrid(StringGrid* other) { buttons_->setOtherGrid(other); }
 
 private:
-    RowToolbar toolbar_;
-    StringGrid* other_ = nullptr;
+    GridButtons* buttons_;
+};
+
+struct OutputToolbar {
+    PointFileWriter writer = {};
+    std::function<void()> compute = {}; // "转换计算"
+    int firstButton = 6;                // "转换计算"; "数据另存" is the next
+    const char* toolBar = "ToolBar2";
+    std::vector<GridButton> buttons = {}; // the window's own, after "数据另存"
 };
 
 class OutputGridPanel : public GridPanel {
     Q_OBJECT
 public:
-    OutputGridPanel(const QString& title, const StringGridSpec& grid, PointFileWriter writer,
-                    QWidget* parent = nullptr, int firstButton = 6,
-                    const QString& toolBarName = QStringLiteral("ToolBar2"));
+    OutputGridPanel(const QString& title, const StringGridSpec& grid, OutputToolbar toolbar,
+                    QWidget* parent = nullptr);
 
-    QToolButton* computeButton; // "转换计算"
-    QToolButton* saveButton;    // "数据另存"
+    QToolButton* computeButton = nullptr; // "转换计算"
+    QToolButton* saveButton = nullptr;    // "数据另存"
 
     struct Members {
         StringGrid*& grid;
@@ -146,10 +213,9 @@ public:
     };
     void adopt(const QString& boxName, const Members& members);
 
-    void save();
-    PointFileWriter& writer() { return writer_; }
-
 private:
+    void save();
+
     PointFileWriter writer_;
 };
 

@@ -64,6 +64,12 @@ ParameterBox::ParameterBox(const QString& title, const std::vector<ParameterFiel
     if (!look.buttonsAtFoot) layout->addStretch();
 }
 
+void ParameterBox::adoptEdits(std::initializer_list<QLineEdit**> members) const {
+    std::size_t i = 0;
+    for (QLineEdit** member : members)
+        *member = i < edits.size() ? edits[i++] : nullptr;
+}
+
 std::vector<std::string> ParameterBox::texts() const {
     std::vector<std::string> result;
     for (const QLineEdit* edit : edits)

@@ -8,7 +8,7 @@
 //   GroupBox2 = new ParameterBox(QStringLiteral("转换参数"),
 //       {{"EditA", "Dx=", "0"}, {"EditB", "Dy=", "0"}, ...},
 //       {.toolBar = "ToolBar4", .save = "ToolButton15", .import = "ToolButton16"}, this);
-//   EditA = GroupBox2->edits[0];
+//   GroupBox2->adoptEdits({&EditA, &EditB, ...});
 //   ToolBar4 = GroupBox2->toolBar;  ToolButton15 = GroupBox2->saveButton;  ...
 //   GroupBox2->setTexts(EstimatePlaneSimilarity(grid));
 //
@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QPalette>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,9 @@ public:
     QToolBar* toolBar = nullptr;
     QToolButton* saveButton = nullptr;   // "保存参数"
     QToolButton* importButton = nullptr; // "导入参数"
+
+    // Hands the edits, in the order of the fields, to the window's members.
+    void adoptEdits(std::initializer_list<QLineEdit**> members) const;
 
     std::vector<std::string> texts() const;
     void setTexts(const std::vector<std::string>& texts);

@@ -224,11 +224,6 @@ void StringGrid::widenColumn(int col, int width) {
         setColumnWidth(col, width);
 }
 
-int StringGrid::baseColumnWidth(int col) const {
-    if (col < 0 || col >= static_cast<int>(baseWidths_.size())) return 0;
-    return baseWidths_[static_cast<std::size_t>(col)];
-}
-
 void StringGrid::fillViewport() {
     if (!fillWidth_ || baseWidths_.empty()) return;
     long total = 0;

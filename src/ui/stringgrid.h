@@ -132,8 +132,6 @@ public:
     void fitColumnToText(int col, const QString& sample);
     bool isReadOnly() const { return !model_->isEditable(); }
     void setDefaultRowHeight(int height);
-    // The width of column `col` without the share of the spare room.
-    int baseColumnWidth(int col) const;
     // As wide as every column's base width, the frame and a vertical scroll bar.
     QSize sizeHint() const override;
 

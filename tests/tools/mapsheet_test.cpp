@@ -19,10 +19,8 @@ const Table kOldTable = {"I-50-85-(24)", "I-50-86-(17)", "I-50-86-(18)",
                          "I-50-85-(32)", "I-50-86-(25)", "I-50-86-(26)",
                          "I-50-85-(40)", "I-50-86-(33)", "I-50-86-(34)"};
 
-void SetKrassovsky() {
-    GlobalA = 6378245.0L;
-    GlobalB = 6356863.0187730473L;
-}
+constexpr long double kKrassovskyA = 6378245.0L;
+constexpr long double kKrassovskyB = 6356863.0187730473L;
 
 std::string_view Trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
@@ -76,16 +74,30 @@ TEST(MapSheet, BordersArcSecondsAndNeighbours) {
 }
 
 TEST(MapSheet, CentralMeridianOfTheZoneFromTheEasting) {
-    SetKrassovsky();
-    const SheetPoint six = SheetPointOfPlane(3700000, 20500000, 6);
-    const SheetPoint three = SheetPointOfPlane(3700000, 39500000, 3);
+    const auto krassovsky = [](long double x, long double y, int zoneWidth) {
+        return SheetPointOfPlane(kKrassovskyA, kKrassovskyB, x, y, zoneWidth);
+    };
+    const SheetPoint six = krassovsky(3700000, 20500000, 6);
+    const SheetPoint three = krassovsky(3700000, 39500000, 3);
     EXPECT_EQ(six.L, 117 * 3600);
     EXPECT_EQ(three.L, 117 * 3600);
     EXPECT_EQ(six.B, three.B);
     EXPECT_NEAR(double(six.B / 3600), 33.4, 0.1);
-    EXPECT_EQ(ErrorText([] { SheetPointOfPlane(3700000, 500000, 3); }),
+    EXPECT_EQ(ErrorText([&] { krassovsky(3700000, 500000, 3); }),
               "Y坐标500000不含带号,无法确定中央子午线。");
-    EXPECT_EQ(ErrorText([] { SheetPointOfPlane(-100000, 38500000, 3); }).substr(0, 6), "纬度");
+    EXPECT_EQ(ErrorText([&] { krassovsky(-100000, 38500000, 3); }).substr(0, 6), "纬度");
+}
+
+TEST(MapSheet, PlaneCoordinatesOnTheEllipsoidGiven) {
+    // Whatever ellipsoid was current before: the one given is used, and stays current.
+    GlobalA = 6378137.0L;
+    GlobalB = 6356752.3142451795L;
+    const SheetPoint wgs84 = SheetPointOfPlane(GlobalA, GlobalB, 3700000, 39500000, 3);
+    const SheetPoint krassovsky =
+        SheetPointOfPlane(kKrassovskyA, kKrassovskyB, 3700000, 39500000, 3);
+    EXPECT_EQ(GlobalA, kKrassovskyA);
+    EXPECT_EQ(GlobalB, kKrassovskyB);
+    EXPECT_NE(wgs84.B, krassovsky.B);
 }
 
 TEST(MapSheet, RandomPointsReadBackToTheirSheetInBothSchemes) {

@@ -298,7 +298,8 @@ TEST(PowerLineChart, VerticalScaleSpansTheReliefUpToTheRatioCap) {
         for (int i = 0; i < 13; ++i)
             EXPECT_NEAR(profile[i][0], 226 - c.k * (i - 6), 1e-9) << i;
     }
-    // The Part's figures: 100 .. 112 at ratio 10 spans x 214 .. 238, at ratio 1 220 .. 232.
+    // Elevations 100 .. 112 every 10 m: at ratio 10 the profile spans x 214 .. 238,
+    // at ratio 1 (the cap binding) x 220 .. 232.
     std::vector<Row> rows;
     for (int i = 0; i < 13; ++i)
         rows.push_back({Num(10.0 * i), "10", Num(100.0 + i)});

@@ -3,6 +3,7 @@
 #include "conversion/compensation.h"
 #include "conversion/gauss.h"
 #include "conversion/sevenparameters.h"
+#include "core/errors.h"
 #include "tools/cadpoints.h"
 #include "ui/ellipsoidselector.h"
 #include "ui/filedialogs.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -40,7 +42,7 @@ protected:
 
 TEST_F(GridPanelTest, RowToolbarButtonsFromTheVariant) {
     PointGridPanel gauss("地理坐标(B,L)", InputSpec(),
-                         {.rows = kGaussRows, .reader = kGaussPointReader}, &window);
+                         {.rows = kGaussRows, .import = kGaussPointReader}, &window);
     EXPECT_EQ(gauss.title(), "地理坐标(B,L)");
     EXPECT_EQ(ToolbarTexts(gauss.toolBar),
               (QStringList{"ToolButton1= 追加 ", "ToolButton2= 插入 ", "ToolButton3=文件导入",
@@ -51,9 +53,9 @@ TEST_F(GridPanelTest, RowToolbarButtonsFromTheVariant) {
     EXPECT_EQ(common.clearButton->objectName(), "ToolButton12");
     PointGridPanel surface("原椭球坐标数据", InputSpec(),
                            {.rows = kCompensationSurfaceRows,
-                            .reader = kCompensationSurfacePointReader,
-                            .order = {RowCommand::Import, RowCommand::Append, RowCommand::Insert,
-                                      RowCommand::Delete, RowCommand::Clear}},
+                            .import = kCompensationSurfacePointReader,
+                            .buttons = {RowCommand::Import, RowCommand::Append, RowCommand::Insert,
+                                        RowCommand::Delete, RowCommand::Clear}},
                            &window);
     EXPECT_EQ(ToolbarTexts(surface.toolBar).mid(0, 2),
               (QStringList{"ToolButton3=文件导入", "ToolButton1= 追加记录"}));
@@ -63,9 +65,62 @@ TEST_F(GridPanelTest, RowToolbarButtonsFromTheVariant) {
     EXPECT_EQ(ToolbarTexts(list.toolBar), (QStringList{"ToolButton4=删除", "ToolButton5=清空"}));
 }
 
+TEST_F(GridPanelTest, TheWindowsButtonsStandAmongTheRowCommands) {
+    // A toolbar of the window's own: row commands named by the window between
+    // its own buttons, a failing handler ending in the error box.
+    StringGrid grid({.columns = {{"点号", 80}}}, &window);
+    QToolBar bar(&window);
+    QToolButton* save = nullptr;
+    QToolButton* append = nullptr;
+    QToolButton* fails = nullptr;
+    int saves = 0;
+    new GridButtons(
+        &grid, &bar,
+        {.rows = {.captions = {.append = "添加", .import = ""}},
+         .buttons = {{save, "ToolButton7", "数据另存", [&] { ++saves; }},
+                     {append, "ToolButton9", RowCommand::Append},
+                     RowCommand::Import, // no caption: no button
+                     RowCommand::Clear,
+                     {fails, "ToolButton2", "计算", [] { throw AppError("计算失败"); }}}});
+    EXPECT_EQ(ToolbarTexts(&bar), (QStringList{"ToolButton7=数据另存", "ToolButton9=添加",
+                                               "ToolButton5= 清空 ", "ToolButton2=计算"}));
+    save->click();
+    EXPECT_EQ(saves, 1);
+    append->click();
+    EXPECT_EQ(grid.rowCount(), 3);
+    fails->click();
+    EXPECT_EQ(dialogs().lastText(), "计算失败");
+
+    // Push buttons where the grid's buttons are not on a toolbar.
+    QWidget panel(&window);
+    QPushButton* remove = nullptr;
+    new GridButtons(
+        &grid, &panel,
+        {.rows = kAutoCadPointRows, .buttons = {{remove, "Button5", RowCommand::Delete}}});
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->text(), "删除");
+    grid.setRow(1);
+    remove->click();
+    EXPECT_EQ(grid.rowCount(), 2);
+
+    // An output grid's own buttons follow "数据另存".
+    QToolButton* cass = nullptr;
+    int computed = 0;
+    OutputGridPanel output("", OutputSpec(),
+                           {.writer = kGaussPointWriter,
+                            .compute = [&] { ++computed; },
+                            .buttons = {{cass, "ToolButton8", "另存为Cass格式", [] {}}}},
+                           &window);
+    EXPECT_EQ(ToolbarTexts(output.toolBar),
+              (QStringList{"ToolButton6=转换计算", "ToolButton7=数据另存",
+                           "ToolButton8=另存为Cass格式"}));
+    output.computeButton->click();
+    EXPECT_EQ(computed, 1);
+}
+
 TEST_F(GridPanelTest, RowButtonsRunTheCommands) {
     PointGridPanel input("", InputSpec(), {.rows = kBetweenEllipsoidPointRows}, &window);
-    OutputGridPanel output("", OutputSpec(), kGaussPointWriter, &window);
+    OutputGridPanel output("", OutputSpec(), {.writer = kGaussPointWriter}, &window);
     input.setOtherGrid(output.grid);
     input.grid->setCell(0, 1, "A");
     input.appendButton->click();
@@ -87,7 +142,7 @@ TEST_F(GridPanelTest, RowButtonsRunTheCommands) {
 }
 
 TEST_F(GridPanelTest, ImportThroughTheOpenDialog) {
-    PointGridPanel input("", InputSpec(), {.rows = kGaussRows, .reader = kGaussPointReader},
+    PointGridPanel input("", InputSpec(), {.rows = kGaussRows, .import = kGaussPointReader},
                          &window);
     input.grid->setCell(0, 1, "keep");
     input.importButton->click(); // cancelled: nothing changes
@@ -119,13 +174,14 @@ TEST_F(GridPanelTest, ImportThroughTheOpenDialog) {
 
     // A window's own import in place of the point file.
     int own = 0;
-    input.setHandler(input.importButton, [&] { ++own; });
-    input.importButton->click();
+    PointGridPanel dataFile("", InputSpec(), {.rows = kGaussRows, .import = [&] { ++own; }},
+                            &window);
+    dataFile.importButton->click();
     EXPECT_EQ(own, 1);
 }
 
 TEST_F(GridPanelTest, SaveAsksBeforeOverwriting) {
-    OutputGridPanel output("", OutputSpec(), kGaussPointWriter, &window);
+    OutputGridPanel output("", OutputSpec(), {.writer = kGaussPointWriter}, &window);
     EXPECT_EQ(output.computeButton->objectName(), "ToolButton6");
     EXPECT_EQ(output.computeButton->text(), "转换计算");
     EXPECT_EQ(output.saveButton->objectName(), "ToolButton7");
@@ -158,7 +214,7 @@ TEST_F(GridPanelTest, SaveAsksBeforeOverwriting) {
 }
 
 TEST_F(GridPanelTest, RefusedAndFailingSavesKeepTheOldFile) {
-    OutputGridPanel output("", OutputSpec(), kGaussPointWriter, &window);
+    OutputGridPanel output("", OutputSpec(), {.writer = kGaussPointWriter}, &window);
     output.grid->setCell(1, 1, "1,5");
     const QString file = tempPath("out.txt");
     WriteFileBytes(file, "old\r\n");
@@ -190,7 +246,7 @@ TEST_F(GridPanelTest, ARefusedCellIsToldBeforeTheOverwriteQuestion) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        OutputGridPanel output("", OutputSpec(), kGaussPointWriter, &window);
+        OutputGridPanel output("", OutputSpec(), {.writer = kGaussPointWriter}, &window);
         output.grid->setRowCount(4);
         output.grid->setCell(2, 2, QString::fromUtf8(c.text));
         const QString file = tempPath("out.txt");

@@ -3,10 +3,8 @@
 #include "adjustment/adjustmentgrid.h"
 #include "adjustment/resultlabels.h"
 #include "adjustment/wordreport.h"
-#include "grid/rowcommands.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/errorwrapper.h"
 #include "ui/featurewindow.h"
 #include "ui/filedialogs.h"
 #include "ui/gridpanel.h"
@@ -108,7 +106,6 @@ AdjustmentForm::AdjustmentForm(const AdjustmentKind& kind, QWidget* owner)
     layout->addWidget(GroupBox1);
 
     FormCreate();
-    connectHandlers();
     SetUpFixedWindow(this, QString::fromUtf8(kind.caption),
                      kClientSize.expandedTo(layout->sizeHint()));
     Panel2->move((StringGrid1->width() - kProgressPanel.width()) / 2,
@@ -228,9 +225,9 @@ bool AdjustmentForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AdjustmentForm::showMisclosures(const Misclosures& misclosures) {
+    misclosures_ = misclosures;
     for (const AdjustmentLabel& spec : kind_.labels)
-        if (const std::optional<ResultLabel> which = ResultLabelNamed(spec.name))
-            label(spec.name)->setText(QString::fromStdString(ResultLabelText(*which, misclosures)));
+        label(spec.name)->setText(QString::fromStdString(resultLabelText(spec.name)));
     placeResultLabels();
 }
 
@@ -240,32 +237,22 @@ void AdjustmentForm::buildToolBar() {
     ToolBar1->setStyleSheet(
         QStringLiteral("QToolBar#ToolBar1 { border: 1px solid palette(mid); }"));
     ToolBar1->setMinimumHeight(kToolBarHeight);
-    struct Button {
-        QToolButton*& member;
-        const char* name;
-        const char* caption;
-    };
-    const Button buttons[] = {
-        {ToolButton1, "ToolButton1", " 追加 "},   {ToolButton2, "ToolButton2", " 插入 "},
-        {ToolButton3, "ToolButton3", "文件导入"}, {ToolButton7, "ToolButton7", "数据另存"},
-        {ToolButton4, "ToolButton4", " 删除 "},   {ToolButton5, "ToolButton5", " 清空 "},
-        {ToolButton6, "ToolButton6", "计算"},     {ToolButton8, "ToolButton8", "Word报表"},
-    };
-    for (const Button& b : buttons) {
-        b.member = NewToolButton(ToolBar1, b.name, b.caption);
-        b.member->setMinimumSize(kButton);
-    }
-}
-
-void AdjustmentForm::connectHandlers() {
-    GuardedConnect(ToolButton1, &QToolButton::clicked, this, &AdjustmentForm::ToolButton1Click);
-    GuardedConnect(ToolButton2, &QToolButton::clicked, this, &AdjustmentForm::ToolButton2Click);
-    GuardedConnect(ToolButton3, &QToolButton::clicked, this, &AdjustmentForm::ToolButton3Click);
-    GuardedConnect(ToolButton4, &QToolButton::clicked, this, &AdjustmentForm::ToolButton4Click);
-    GuardedConnect(ToolButton5, &QToolButton::clicked, this, &AdjustmentForm::ToolButton5Click);
-    GuardedConnect(ToolButton7, &QToolButton::clicked, this, &AdjustmentForm::ToolButton7Click);
-    GuardedConnect(ToolButton6, &QToolButton::clicked, this, &AdjustmentForm::ToolButton6Click);
-    GuardedConnect(ToolButton8, &QToolButton::clicked, this, &AdjustmentForm::ToolButton8Click);
+    // The row commands with the kind's variant; the data file is the import.
+    new GridButtons(
+        StringGrid1, ToolBar1,
+        {.rows = *kind_.rowCommands,
+         .import = [this] { ToolButton3Click(); },
+         .buttons = {{ToolButton1, "ToolButton1", RowCommand::Append},
+                     {ToolButton2, "ToolButton2", RowCommand::Insert},
+                     {ToolButton3, "ToolButton3", RowCommand::Import},
+                     {ToolButton7, "ToolButton7", "数据另存", [this] { ToolButton7Click(); }},
+                     {ToolButton4, "ToolButton4", RowCommand::Delete},
+                     {ToolButton5, "ToolButton5", RowCommand::Clear},
+                     {ToolButton6, "ToolButton6", "计算", [this] { ToolButton6Click(); }},
+                     {ToolButton8, "ToolButton8", "Word报表", [this] { ToolButton8Click(); }}}});
+    for (QToolButton* button : {ToolButton1, ToolButton2, ToolButton3, ToolButton7, ToolButton4,
+                                ToolButton5, ToolButton6, ToolButton8})
+        button->setMinimumSize(kButton);
 }
 
 void AdjustmentForm::FormCreate() {
@@ -294,14 +281,6 @@ QLabel* AdjustmentForm::label(const char* name) const {
     return Panel1 ? Panel1->findChild<QLabel*>(QString::fromUtf8(name)) : nullptr;
 }
 
-void AdjustmentForm::ToolButton1Click() {
-    GridRowCommands::Append(StringGrid1->grid(), *kind_.rowCommands);
-}
-
-void AdjustmentForm::ToolButton2Click() {
-    GridRowCommands::Insert(StringGrid1->grid(), *kind_.rowCommands);
-}
-
 void AdjustmentForm::ToolButton3Click() {
     const QString name = Dialogs::instance().openFile(this, kOpenDataFile);
     if (name.isEmpty()) return;
@@ -310,12 +289,12 @@ void AdjustmentForm::ToolButton3Click() {
     setProjectTexts(project);
 }
 
-void AdjustmentForm::ToolButton4Click() {
-    GridRowCommands::Delete(StringGrid1->grid(), *kind_.rowCommands);
-}
-
-void AdjustmentForm::ToolButton5Click() {
-    GridRowCommands::Clear(StringGrid1->grid(), *kind_.rowCommands);
+std::string AdjustmentForm::resultLabelText(std::string_view name) const {
+    const auto spec = std::find_if(kind_.labels.begin(), kind_.labels.end(),
+                                   [name](const AdjustmentLabel& l) { return l.name == name; });
+    if (spec == kind_.labels.end()) return {};
+    const std::optional<ResultLabel> which = ResultLabelNamed(name);
+    return misclosures_ && which ? ResultLabelText(*which, *misclosures_) : spec->caption;
 }
 
 void AdjustmentForm::ToolButton6Click() {
@@ -344,10 +323,8 @@ void AdjustmentForm::ToolButton8Click() {
     const auto hide = qScopeGuard([this] { Panel2->hide(); }); // also when the report fails
     const QString templatePath = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
                                  QString::fromUtf8(kind_.report.templateName);
-    const ReportSource source{StringGrid1->grid(), results_, [this](std::string_view labelName) {
-                                  const QLabel* l = label(std::string(labelName).c_str());
-                                  return l ? l->text().toStdString() : std::string();
-                              }};
+    const ReportSource source{StringGrid1->grid(), results_,
+                              [this](std::string_view name) { return resultLabelText(name); }};
     BuildWordReport(map, LocalPath(templatePath), source, projectTexts(), LocalPath(name),
                     [this](int position) {
                         // A position set again leaves the bar as it stands: no

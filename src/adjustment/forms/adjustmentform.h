@@ -15,8 +15,9 @@
 // with ProgressBar1 lies hidden over the middle of the grid. Fixed size,
 // centred on the screen.
 //
-// The row commands are GridRowCommands with the kind's variant; "文件导入"
-// and "数据另存" are adjustment/datafiles.h; "计算" is the kind's computation
+// The toolbar is made as every grid's is (GridButtons, ui/gridpanel.h): the
+// row commands with the kind's variant, "文件导入" as the grid's import.
+// "文件导入" and "数据另存" are adjustment/datafiles.h; "计算" is the kind's computation
 // (adjustment/adjustmentgrid.h), which writes the labels, the result cells
 // and this window's TraverseResults only when the whole computation has
 // succeeded. "Word报表" is adjustment/wordreport.h on the grid, the labels,
@@ -25,12 +26,16 @@
 #include "adjustment/adjustmentkinds.h"
 #include "adjustment/datafiles.h"
 #include "adjustment/traverseresults.h"
+#include "adjustment/traverses.h"
 
 #include "ui/dialogs.h"
 
 #include <QRect>
 #include <QWidget>
 
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // The save dialog of "Word报表".
@@ -102,11 +107,7 @@ public:
 
 public slots:
     void FormCreate();       // headings, column widths, today's date
-    void ToolButton1Click(); // " 追加 "
-    void ToolButton2Click(); // " 插入 "
     void ToolButton3Click(); // "文件导入"
-    void ToolButton4Click(); // " 删除 "
-    void ToolButton5Click(); // " 清空 "
     void ToolButton6Click(); // "计算"
     void ToolButton7Click(); // "数据另存"
     void ToolButton8Click(); // "Word报表"
@@ -122,7 +123,9 @@ private:
     std::vector<QRect> resultLabelPlaces(int stripWidth) const;
     void placeResultLabels();
     void buildToolBar();
-    void connectHandlers();
+    // A result label's text: from the last "计算"'s misclosures, its caption
+    // before any; empty for a label the kind lacks.
+    std::string resultLabelText(std::string_view name) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -130,7 +133,8 @@ protected:
 private:
     const AdjustmentKind& kind_;
     TraverseResults results_;
-    int stripHeight_ = 0; // the strip's height for the designer's lines
+    int stripHeight_ = 0;                    // the strip's height for the designer's lines
+    std::optional<Misclosures> misclosures_; // of the last "计算"
 };
 
 // "边角附合导线": connecting traverse, oriented at both ends.

@@ -305,9 +305,7 @@ void DrawingWindow::commandMayHaveEnded() {
         checkCommandEnd(100);
         return;
     }
-    Extents drawn;
-    for (std::size_t i = *drawnFrom_; i < drawing_.entities.size(); ++i)
-        drawn.add(drawing_.extentsOf(drawing_.entities[i]));
+    const Extents drawn = drawing_.extentsFrom(*drawnFrom_);
     drawnFrom_.reset();
     if (View->shownShare(drawn) < 0.5) View->zoomExtents();
 }

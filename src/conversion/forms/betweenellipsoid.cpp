@@ -333,19 +333,17 @@ QWidget* BetweenEllipsoidForm::buildCommonPointBand() {
     for (std::size_t c = 0; c < spec_.commonHeadings.size(); ++c)
         common.columns.push_back(
             {QString::fromUtf8(spec_.commonHeadings[c]), spec_.commonWidths[c], samples[c]});
-    GroupBox5 = new PointGridPanel(QStringLiteral("公共点坐标"), common,
-                                   {.rows = kBetweenEllipsoidCommonPointRows,
-                                    .reader = kCommonPointReader,
-                                    .firstButton = 8,
-                                    .toolBar = "ToolBar3"});
+    GroupBox5 = new PointGridPanel(
+        QStringLiteral("公共点坐标"), common,
+        {.rows = kBetweenEllipsoidCommonPointRows,
+         .import = kCommonPointReader,
+         .firstButton = 8,
+         .toolBar = "ToolBar3",
+         .buttons = RowCommandsThen(
+             {{ToolButton16, "ToolButton16", "保存公共点", [this] { ToolButton16Click(); }},
+              {ToolButton13, "ToolButton13", "解算七参数", [this] { ToolButton13Click(); }}})});
     GroupBox5->adopt("GroupBox5", {StringGrid3, ToolBar3, ToolButton8, ToolButton9, ToolButton10,
                                    ToolButton11, ToolButton12});
-    ToolButton16 =
-        GroupBox5->addButton(QStringLiteral("ToolButton16"), QStringLiteral("保存公共点"),
-                             [this] { ToolButton16Click(); });
-    ToolButton13 =
-        GroupBox5->addButton(QStringLiteral("ToolButton13"), QStringLiteral("解算七参数"),
-                             [this] { ToolButton13Click(); });
 
     // Shifts of a few hundred metres, rotations of seconds and the scale, each
     // with 10 decimals, show whole.
@@ -356,13 +354,7 @@ QWidget* BetweenEllipsoidForm::buildCommonPointBand() {
             {.background = QPalette::Window, .tightRows = true, .widest = "-0000.0000000000"}),
         "GroupBox6");
     std::copy(GroupBox6->edits.begin(), GroupBox6->edits.end(), parameterEdits_.begin());
-    EditDX = parameterEdits_[0];
-    EditDY = parameterEdits_[1];
-    EditDZ = parameterEdits_[2];
-    EditWX = parameterEdits_[3];
-    EditWY = parameterEdits_[4];
-    EditWZ = parameterEdits_[5];
-    EditK = parameterEdits_[6];
+    GroupBox6->adoptEdits({&EditDX, &EditDY, &EditDZ, &EditWX, &EditWY, &EditWZ, &EditK});
     ToolBar4 = GroupBox6->toolBar;
     ToolButton14 = GroupBox6->saveButton;
     ToolButton15 = GroupBox6->importButton;
@@ -379,15 +371,15 @@ QWidget* BetweenEllipsoidForm::buildPointBand() {
     GroupBox2 = new PointGridPanel(
         QString::fromUtf8(spec_.inputTitle),
         GridSpec("StringGrid1", spec_.inputHeadings, spec_.kind->oldSide),
-        {.rows = kBetweenEllipsoidPointRows, .reader = kBetweenEllipsoidPointReader});
+        {.rows = kBetweenEllipsoidPointRows, .import = kBetweenEllipsoidPointReader});
     GroupBox2->adopt("GroupBox2", {StringGrid1, ToolBar1, ToolButton1, ToolButton2, ToolButton3,
                                    ToolButton4, ToolButton5});
 
-    GroupBox3 = new OutputGridPanel(
-        QString::fromUtf8(spec_.outputTitle),
-        GridSpec("StringGrid2", spec_.outputHeadings, spec_.kind->newSide), *spec_.writer);
+    GroupBox3 =
+        new OutputGridPanel(QString::fromUtf8(spec_.outputTitle),
+                            GridSpec("StringGrid2", spec_.outputHeadings, spec_.kind->newSide),
+                            {.writer = *spec_.writer, .compute = [this] { ToolButton6Click(); }});
     GroupBox3->adopt("GroupBox3", {StringGrid2, ToolBar2, ToolButton6, ToolButton7});
-    GroupBox3->setHandler(ToolButton6, [this] { ToolButton6Click(); });
     GroupBox2->setOtherGrid(StringGrid2);
 
     if (!spec_.pointColumnsResizable) {

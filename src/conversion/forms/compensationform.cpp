@@ -70,10 +70,6 @@ StringGridSpec PointGridSpec(const char* name) {
                         {"横坐标y(m)", 125, TypicalText::kZoneEasting}}};
 }
 
-long double Number(const QLineEdit* edit) {
-    return StrToNum(edit->text().toStdString());
-}
-
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -161,17 +157,18 @@ void TFormGCDC::buildGrids() {
     GroupBox5 =
         new PointGridPanel(QStringLiteral("原椭球坐标数据"), PointGridSpec("StringGrid1"),
                            {.rows = kCompensationSurfaceRows,
-                            .reader = kCompensationSurfacePointReader,
-                            .order = {RowCommand::Import, RowCommand::Append, RowCommand::Insert,
-                                      RowCommand::Delete, RowCommand::Clear}},
+                            .import = kCompensationSurfacePointReader,
+                            .buttons = {RowCommand::Import, RowCommand::Append, RowCommand::Insert,
+                                        RowCommand::Delete, RowCommand::Clear}},
                            Splitter1);
     GroupBox5->adopt("GroupBox5", {StringGrid1, ToolBar1, ToolButton1, ToolButton2, ToolButton3,
                                    ToolButton4, ToolButton5});
 
-    GroupBox6 = new OutputGridPanel(QStringLiteral("新椭球坐标数据"), PointGridSpec("StringGrid2"),
-                                    kCompensationSurfacePointWriter, Splitter1);
+    GroupBox6 = new OutputGridPanel(
+        QStringLiteral("新椭球坐标数据"), PointGridSpec("StringGrid2"),
+        {.writer = kCompensationSurfacePointWriter, .compute = [this] { ToolButton6Click(); }},
+        Splitter1);
     GroupBox6->adopt("GroupBox6", {StringGrid2, ToolBar2, ToolButton6, ToolButton7});
-    GroupBox6->setHandler(ToolButton6, [this] { ToolButton6Click(); });
     GroupBox5->setOtherGrid(StringGrid2);
 
     Splitter1->addWidget(GroupBox5);

@@ -52,10 +52,6 @@ StringGridSpec GridSpec(const char* name, const GaussGridCaptions& captions) {
                         {QString::fromUtf8(captions.headings[2]), 100, captions.widest}}};
 }
 
-std::string Text(const QLineEdit* edit) {
-    return edit ? edit->text().toStdString() : std::string();
-}
-
 // The zone fields of one zone: its meridian and its Y constant, one above the other.
 struct ZoneFields {
     QLabel*& meridianLabel;
@@ -158,13 +154,13 @@ GaussForm::GaussForm(const GaussFormKind& kind, QWidget* owner) : QWidget(owner)
 
     GroupBox2 =
         new PointGridPanel(QString::fromUtf8(kind.input.title), GridSpec("StringGrid1", kind.input),
-                           {.rows = kGaussRows, .reader = kGaussPointReader}, this);
+                           {.rows = kGaussRows, .import = kGaussPointReader}, this);
     GroupBox2->adopt("GroupBox2", {StringGrid1, ToolBar1, ToolButton1, ToolButton2, ToolButton3,
                                    ToolButton4, ToolButton5});
-    GroupBox3 = new OutputGridPanel(QString::fromUtf8(kind.output.title),
-                                    GridSpec("StringGrid2", kind.output), kGaussPointWriter, this);
+    GroupBox3 = new OutputGridPanel(
+        QString::fromUtf8(kind.output.title), GridSpec("StringGrid2", kind.output),
+        {.writer = kGaussPointWriter, .compute = [this] { ToolButton6Click(); }}, this);
     GroupBox3->adopt("GroupBox3", {StringGrid2, ToolBar2, ToolButton6, ToolButton7});
-    GroupBox3->setHandler(ToolButton6, [this] { ToolButton6Click(); });
     // No stretch factors: with them each box is only sure of its minimum width,
     // and the window (which cannot be enlarged) would split the room in halves,
     // leaving the wider grid's last column under its scroll bar.

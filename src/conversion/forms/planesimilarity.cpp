@@ -50,15 +50,15 @@ StringGridSpec PointSpec(const char* name) {
 TFormPMZH2::TFormPMZH2(QWidget* owner) : QWidget(owner, Qt::Window) {
     Named(this, "TFormPMZH2");
 
-    GroupBox1 = new PointGridPanel(QStringLiteral("公共点坐标"), CommonPointSpec(),
-                                   {.rows = kPlaneSimilarityRows, .reader = kCommonPointReader});
+    GroupBox1 = new PointGridPanel(
+        QStringLiteral("公共点坐标"), CommonPointSpec(),
+        {.rows = kPlaneSimilarityRows,
+         .import = kCommonPointReader,
+         .buttons = RowCommandsThen(
+             {{ToolButton14, "ToolButton14", "保存公共点", [this] { ToolButton14Click(); }},
+              {ToolButton6, "ToolButton6", "解算四参数", [this] { ToolButton6Click(); }}})});
     GroupBox1->adopt("GroupBox1", {StringGrid1, ToolBar1, ToolButton1, ToolButton2, ToolButton3,
                                    ToolButton4, ToolButton5});
-    ToolButton14 =
-        GroupBox1->addButton(QStringLiteral("ToolButton14"), QStringLiteral("保存公共点"),
-                             [this] { ToolButton14Click(); });
-    ToolButton6 = GroupBox1->addButton(QStringLiteral("ToolButton6"), QStringLiteral("解算四参数"),
-                                       [this] { ToolButton6Click(); });
 
     GroupBox2 = Named(
         new ParameterBox(QStringLiteral("转换参数"),
@@ -69,27 +69,24 @@ TFormPMZH2::TFormPMZH2(QWidget* owner) : QWidget(owner, Qt::Window) {
                           {"EditDH", "Dh=", "0"}},
                          {.toolBar = "ToolBar4", .save = "ToolButton15", .import = "ToolButton16"}),
         "GroupBox2");
-    EditA = GroupBox2->edits[0];
-    EditB = GroupBox2->edits[1];
-    EditC = GroupBox2->edits[2];
-    EditD = GroupBox2->edits[3];
-    EditDH = GroupBox2->edits[4];
+    GroupBox2->adoptEdits({&EditA, &EditB, &EditC, &EditD, &EditDH});
     ToolBar4 = GroupBox2->toolBar;
     ToolButton15 = GroupBox2->saveButton;
     ToolButton16 = GroupBox2->importButton;
 
     GroupBox3 = new PointGridPanel(QStringLiteral("老坐标(x,y)"), PointSpec("StringGrid2"),
                                    {.rows = kPlaneSimilarityRows,
-                                    .reader = kPlaneSimilarityPointReader,
+                                    .import = kPlaneSimilarityPointReader,
                                     .firstButton = 9,
                                     .toolBar = "ToolBar3"});
     GroupBox3->adopt("GroupBox3", {StringGrid2, ToolBar3, ToolButton9, ToolButton10, ToolButton11,
                                    ToolButton12, ToolButton13});
 
     GroupBox4 = new OutputGridPanel(QStringLiteral("新坐标(x,y)"), PointSpec("StringGrid3"),
-                                    kPlaneSimilarityPointWriter, nullptr, 7);
+                                    {.writer = kPlaneSimilarityPointWriter,
+                                     .compute = [this] { ToolButton7Click(); },
+                                     .firstButton = 7});
     GroupBox4->adopt("GroupBox4", {StringGrid3, ToolBar2, ToolButton7, ToolButton8});
-    GroupBox4->setHandler(ToolButton7, [this] { ToolButton7Click(); });
 
     for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3})
         grid->widenColumnsToHeadings();

@@ -51,18 +51,10 @@ private:
     std::function<void()> handler_;
 };
 
-QLabel* Caption(const char* text, QWidget* parent) {
-    QLabel* label = NewLabel(parent, {}, text);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
 } // namespace
 
-TFormPMZH::TFormPMZH(QWidget* owner) : QWidget(owner, Qt::Window) {
-    Named(this, "TFormPMZH");
-
-    // The common-point table with its buttons.
+// The common-point table with its buttons.
+QWidget* TFormPMZH::buildCommonPoints() {
     auto* commonPoints = new QWidget;
     auto* table = new QGridLayout;
     table->setVerticalSpacing(2);
@@ -77,25 +69,21 @@ TFormPMZH::TFormPMZH(QWidget* owner) : QWidget(owner, Qt::Window) {
     EditYt = NewValueEdit(commonPoints, "EditYt", TypicalText::kCoordinate);
     EditZo = NewValueEdit(commonPoints, "EditZo", TypicalText::kHeight);
     EditHo = NewValueEdit(commonPoints, "EditHo", TypicalText::kHeight);
-    table->addWidget(Caption("公共点数据", commonPoints), 0, 0);
-    table->addWidget(Caption("老坐标系", commonPoints), 0, 1, 1, 2);
-    table->addWidget(Caption("新坐标系", commonPoints), 0, 3, 1, 2);
-    table->addWidget(Caption("X'", commonPoints), 1, 1);
-    table->addWidget(Caption("Y'", commonPoints), 1, 2);
-    table->addWidget(Caption("X", commonPoints), 1, 3);
-    table->addWidget(Caption("Y", commonPoints), 1, 4);
-    table->addWidget(Caption("基准点", commonPoints), 2, 0);
-    table->addWidget(Caption("附合点", commonPoints), 3, 0);
+    table->addWidget(Caption(commonPoints, "公共点数据", Qt::AlignCenter), 0, 0);
+    table->addWidget(Caption(commonPoints, "老坐标系", Qt::AlignCenter), 0, 1, 1, 2);
+    table->addWidget(Caption(commonPoints, "新坐标系", Qt::AlignCenter), 0, 3, 1, 2);
+    table->addWidget(Caption(commonPoints, "X'", Qt::AlignCenter), 1, 1);
+    table->addWidget(Caption(commonPoints, "Y'", Qt::AlignCenter), 1, 2);
+    table->addWidget(Caption(commonPoints, "X", Qt::AlignCenter), 1, 3);
+    table->addWidget(Caption(commonPoints, "Y", Qt::AlignCenter), 1, 4);
+    table->addWidget(Caption(commonPoints, "基准点", Qt::AlignCenter), 2, 0);
+    table->addWidget(Caption(commonPoints, "附合点", Qt::AlignCenter), 3, 0);
     for (int field = 0; field < 8; ++field)
         table->addWidget(commonPointEdit(field), 2 + field / 4, 1 + field % 4);
-    table->addWidget(Caption("高程基准点", commonPoints), 4, 0);
-    QLabel* oldHeight = NewLabel(commonPoints, {}, "老高程H'=");
-    oldHeight->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    table->addWidget(oldHeight, 4, 1);
+    table->addWidget(Caption(commonPoints, "高程基准点", Qt::AlignCenter), 4, 0);
+    table->addWidget(Caption(commonPoints, "老高程H'="), 4, 1);
     table->addWidget(EditZo, 4, 2);
-    QLabel* newHeight = NewLabel(commonPoints, {}, "新高程H=");
-    newHeight->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    table->addWidget(newHeight, 4, 3);
+    table->addWidget(Caption(commonPoints, "新高程H="), 4, 3);
     table->addWidget(EditHo, 4, 4);
 
     Button4 = NewButton(commonPoints, "Button4", "载入公共点...");
@@ -114,35 +102,41 @@ TFormPMZH::TFormPMZH(QWidget* owner) : QWidget(owner, Qt::Window) {
     GuardedConnect(Button4, &QPushButton::clicked, this, &TFormPMZH::Button4Click);
     GuardedConnect(Button5, &QPushButton::clicked, this, &TFormPMZH::Button5Click);
     GuardedConnect(Button6, &QPushButton::clicked, this, &TFormPMZH::Button6Click);
+    return commonPoints;
+}
 
+// "转换参数"; a double click on EditK sets the scale to 1.
+void TFormPMZH::buildParameters() {
     GroupBox2 = Named(new ParameterBox(QStringLiteral("转换参数"), {{"EditDX", "Dx=", "0"},
                                                                     {"EditDY", "Dy=", "0"},
                                                                     {"EditT", "T(dms)=", "0"},
                                                                     {"EditK", "K=", "1"},
                                                                     {"EditDH", "Dh=", "0"}}),
                       "GroupBox2");
-    EditDX = GroupBox2->edits[0];
-    EditDY = GroupBox2->edits[1];
-    EditT = GroupBox2->edits[2];
-    EditK = GroupBox2->edits[3];
-    EditDH = GroupBox2->edits[4];
+    GroupBox2->adoptEdits({&EditDX, &EditDY, &EditT, &EditK, &EditDH});
     EditK->setToolTip(QStringLiteral("双击尺度比置为1"));
     new DoubleClickFilter(EditK, [this] { EditKDblClick(); });
+}
 
-    GroupBox3 = new PointGridPanel(QStringLiteral("老坐标"), PointSpec("StringGrid1"),
-                                   {.rows = kTwoPointTransformRows, .reader = kTwoPointReader});
+// "老坐标" and "新坐标".
+void TFormPMZH::buildPointGrids() {
+    // The import reads the columns in the order RadioGroup1 gives.
+    GroupBox3 = new PointGridPanel(
+        QStringLiteral("老坐标"), PointSpec("StringGrid1"),
+        {.rows = kTwoPointTransformRows, .import = [this] { ToolButton3Click(); }});
     GroupBox3->adopt("GroupBox3", {StringGrid1, ToolBar1, ToolButton1, ToolButton2, ToolButton3,
                                    ToolButton4, ToolButton5});
-    GroupBox3->setHandler(ToolButton3, [this] { ToolButton3Click(); });
 
-    GroupBox4 =
-        new OutputGridPanel(QStringLiteral("新坐标"), PointSpec("StringGrid2"), kTwoPointWriter);
+    GroupBox4 = new OutputGridPanel(QStringLiteral("新坐标"), PointSpec("StringGrid2"),
+                                    {.writer = kTwoPointWriter,
+                                     .compute = [this] { ToolButton6Click(); },
+                                     .buttons = {{ToolButton8, "ToolButton8", "另存为Cass格式",
+                                                  [this] { ToolButton8Click(); }}}});
     GroupBox4->adopt("GroupBox4", {StringGrid2, ToolBar2, ToolButton6, ToolButton7});
-    GroupBox4->setHandler(ToolButton6, [this] { ToolButton6Click(); });
-    ToolButton8 =
-        GroupBox4->addButton(QStringLiteral("ToolButton8"), QStringLiteral("另存为Cass格式"),
-                             [this] { ToolButton8Click(); });
+}
 
+// "源文件数据格式：", the column order of the import.
+void TFormPMZH::buildSourceFormat() {
     RadioGroup1 = NewBox(nullptr, "RadioGroup1", "源文件数据格式：");
     RadioGroup1Items = new QButtonGroup(RadioGroup1);
     auto* radios = new QHBoxLayout(RadioGroup1);
@@ -154,6 +148,14 @@ TFormPMZH::TFormPMZH(QWidget* owner) : QWidget(owner, Qt::Window) {
         radios->addWidget(radio, 1);
     }
     RadioGroup1Items->button(0)->setChecked(true);
+}
+
+TFormPMZH::TFormPMZH(QWidget* owner) : QWidget(owner, Qt::Window) {
+    Named(this, "TFormPMZH");
+    QWidget* const commonPoints = buildCommonPoints();
+    buildParameters();
+    buildPointGrids();
+    buildSourceFormat();
 
     for (StringGrid* grid : {StringGrid1, StringGrid2})
         grid->widenColumnsToHeadings();
@@ -207,9 +209,8 @@ void TFormPMZH::EditKDblClick() {
 }
 
 void TFormPMZH::ToolButton3Click() {
-    GroupBox3->reader() =
-        RadioGroup1Items->checkedId() == 1 ? kTwoPointReaderSwapped : kTwoPointReader;
-    GroupBox3->importFile();
+    ImportPointFile(this, StringGrid1->grid(),
+                    RadioGroup1Items->checkedId() == 1 ? kTwoPointReaderSwapped : kTwoPointReader);
 }
 
 void TFormPMZH::ToolButton6Click() {

@@ -82,5 +82,9 @@ public slots:
     void ToolButton8Click();
 
 private:
+    QWidget* buildCommonPoints();
+    void buildParameters();
+    void buildPointGrids();
+    void buildSourceFormat();
     QLineEdit* commonPointEdit(int field) const;
 };

@@ -29,16 +29,6 @@ const QString kSection = QStringLiteral("CADBZBL");
 const QString kDefaultA = QStringLiteral("6378245.0000000000");
 const QString kDefaultB = QStringLiteral("6356863.0187730473");
 
-long double Number(const QLineEdit* edit) {
-    return StrToNum(edit->text().toStdString());
-}
-
-QLabel* Caption(QWidget* parent, const char* text) {
-    QLabel* label = NewLabel(parent, {}, text);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
 // The grid of captions and fields in a group box.
 QGridLayout* BoxGrid(QGroupBox* box) {
     auto* grid = new QGridLayout(box);
@@ -55,11 +45,7 @@ TFormBZBL::TFormBZBL(QWidget* owner) : QWidget(owner, Qt::Window) {
     Named(this, "TFormBZBL");
 
     GroupBox1 = NewBox(this, "GroupBox1", "坐标系");
-    const ZoneSystemControls zone = NewZoneSystemControls(GroupBox1);
-    ComboBox1 = zone.ellipsoid;
-    EditA = zone.a;
-    EditB = zone.b;
-    ComboBox2 = zone.zoneWidth;
+    NewZoneSystemControls(GroupBox1, {ComboBox1, EditA, EditB, ComboBox2});
     EditXX = NewValueEdit(GroupBox1, "EditXX", TypicalText::kZoneEasting);
     EditYY = NewValueEdit(GroupBox1, "EditYY", TypicalText::kZoneEasting);
     QGridLayout* system = BoxGrid(GroupBox1);

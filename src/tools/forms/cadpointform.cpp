@@ -8,6 +8,7 @@
 #include "ui/errorwrapper.h"
 #include "ui/featurewindow.h"
 #include "ui/filedialogs.h"
+#include "ui/gridpanel.h"
 #include "ui/stringgrid.h"
 
 #include <QGridLayout>
@@ -38,12 +39,15 @@ TFormCADpoint::TFormCADpoint(QWidget* owner) : QWidget(owner, Qt::Window) {
     StringGrid1 = new StringGrid(spec, this);
 
     auto* panel = new QWidget(this);
-    Button8 = NewButton(panel, "Button8", "CAD取点");
-    Button5 = NewButton(panel, "Button5", "删除");
-    Button6 = NewButton(panel, "Button6", "清空");
-    Button4 = NewButton(panel, "Button4", "数据另存");
-    Button1 = NewButton(panel, "Button1", "另存为南方RTK放样文件");
-    Button2 = NewButton(panel, "Button2", "另存为TOPCON放样文件");
+    new GridButtons(
+        StringGrid1, panel,
+        {.rows = kAutoCadPointRows,
+         .buttons = {{Button8, "Button8", "CAD取点", [this] { Button8Click(); }},
+                     {Button5, "Button5", RowCommand::Delete},
+                     {Button6, "Button6", RowCommand::Clear},
+                     {Button4, "Button4", "数据另存", [this] { Button4Click(); }},
+                     {Button1, "Button1", "另存为南方RTK放样文件", [this] { Button1Click(); }},
+                     {Button2, "Button2", "另存为TOPCON放样文件", [this] { Button2Click(); }}}});
     auto* buttons = new QGridLayout(panel);
     buttons->setContentsMargins(4, 4, 4, 4);
     buttons->setSpacing(4);
@@ -59,13 +63,6 @@ TFormCADpoint::TFormCADpoint(QWidget* owner) : QWidget(owner, Qt::Window) {
     layout->setSpacing(0);
     layout->addWidget(StringGrid1, 1);
     layout->addWidget(panel);
-
-    GuardedConnect(Button8, &QPushButton::clicked, this, &TFormCADpoint::Button8Click);
-    GuardedConnect(Button5, &QPushButton::clicked, this, &TFormCADpoint::Button5Click);
-    GuardedConnect(Button6, &QPushButton::clicked, this, &TFormCADpoint::Button6Click);
-    GuardedConnect(Button4, &QPushButton::clicked, this, &TFormCADpoint::Button4Click);
-    GuardedConnect(Button1, &QPushButton::clicked, this, &TFormCADpoint::Button1Click);
-    GuardedConnect(Button2, &QPushButton::clicked, this, &TFormCADpoint::Button2Click);
 
     // Never wider than the designer's width, or than the columns need in this font.
     int columns =
@@ -88,14 +85,6 @@ void TFormCADpoint::Button8Click() {
     CadApplication* app = AttachAutoCad(this);
     if (!app) return;
     PickAutoCadPoints(app->ActiveDocument(), StringGrid1->grid());
-}
-
-void TFormCADpoint::Button5Click() {
-    GridRowCommands::Delete(StringGrid1->grid(), kAutoCadPointRows);
-}
-
-void TFormCADpoint::Button6Click() {
-    GridRowCommands::Clear(StringGrid1->grid(), kAutoCadPointRows);
 }
 
 void TFormCADpoint::Button4Click() {

@@ -26,8 +26,6 @@ public:
 public slots:
     void FormCreate();
     void Button8Click();
-    void Button5Click();
-    void Button6Click();
     void Button4Click();
     void Button1Click();
     void Button2Click();

@@ -21,13 +21,7 @@
 namespace {
 
 QLabel* Heading(QWidget* parent, const char* text) {
-    QLabel* label = NewLabel(parent, {}, text);
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    return label;
-}
-
-std::string Text(const QLineEdit* edit) {
-    return edit->text().toStdString();
+    return Caption(parent, text, Qt::AlignHCenter | Qt::AlignBottom);
 }
 
 // An edit that can be typed into (window background) or not (info-tip background).

@@ -2,7 +2,6 @@
 #include "tools/forms/zonesystem.h"
 
 #include "cad/forms/attach.h"
-#include "core/ellipsoid.h"
 #include "core/numbers.h"
 #include "grid/typicaltext.h"
 #include "tools/mapsheet.h"
@@ -32,16 +31,6 @@ namespace {
 
 const QString kSection = QStringLiteral("TFHJS");
 
-std::string Text(const QLineEdit* edit) {
-    return edit->text().toStdString();
-}
-
-QLabel* Caption(QWidget* parent, const char* text) {
-    QLabel* label = NewLabel(parent, {}, text);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
 void ShowInBlue(QLineEdit* edit) {
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Text, Qt::blue);
@@ -65,10 +54,8 @@ QLabel* Note(QWidget* parent, const char* text) {
 
 } // namespace
 
-TFormTFH::TFormTFH(QWidget* owner) : QWidget(owner, Qt::Window) {
-    Named(this, "TFormTFH");
-
-    // The table of the sheet and its neighbours.
+// The table of the sheet and its neighbours.
+void TFormTFH::buildSheetTable() {
     GroupBox1 = NewBox(this, "GroupBox1", "图幅结合表");
     auto* table = new QGridLayout(GroupBox1);
     QFont tableFont(QStringLiteral("宋体"));
@@ -84,7 +71,10 @@ TFormTFH::TFormTFH(QWidget* owner) : QWidget(owner, Qt::Window) {
         table->addWidget(edit, i / 3, i % 3);
     }
     ShowInBlue(Edit5);
+}
 
+// The choice of scheme of the sheets shown.
+QHBoxLayout* TFormTFH::buildSchemes() {
     RadioButton1 = NewRadioButton(this, "RadioButton1", "按新图幅标准编号");
     RadioButton2 = NewRadioButton(this, "RadioButton2", "按旧图幅标准编号");
     RadioButton1->setChecked(true);
@@ -93,10 +83,11 @@ TFormTFH::TFormTFH(QWidget* owner) : QWidget(owner, Qt::Window) {
     schemes->addWidget(RadioButton1);
     schemes->addWidget(RadioButton2);
     schemes->addStretch(1);
+    return schemes;
+}
 
-    PageControl1 = Named(new QTabWidget(this), QStringLiteral("PageControl1"));
-
-    // Page 1: longitude and latitude.
+// Page 1: longitude and latitude.
+void TFormTFH::buildGeographicPage() {
     TabSheet1 = Named(new QWidget, QStringLiteral("TabSheet1"));
     EditE = NewEdit(TabSheet1, "EditE", QStringLiteral("0"));
     EditN = NewEdit(TabSheet1, "EditN", QStringLiteral("0"));
@@ -111,8 +102,10 @@ TFormTFH::TFormTFH(QWidget* owner) : QWidget(owner, Qt::Window) {
                      2, 0, 1, 3);
     page1->setRowStretch(3, 1);
     page1->setColumnStretch(1, 1);
+}
 
-    // Page 2: plane coordinates.
+// Page 2: plane coordinates.
+void TFormTFH::buildPlanePage() {
     TabSheet2 = Named(new QWidget, QStringLiteral("TabSheet2"));
     EditX = NewValueEdit(TabSheet2, "EditX", TypicalText::kCoordinate);
     EditY = NewValueEdit(TabSheet2, "EditY", TypicalText::kZoneEasting);
@@ -121,11 +114,7 @@ TFormTFH::TFormTFH(QWidget* owner) : QWidget(owner, Qt::Window) {
     Button2 = NewButton(TabSheet2, "Button2", "计算");
     Button1 = NewButton(TabSheet2, "Button1", "CAD图上获取点位坐标...");
     GroupBox2 = NewBox(TabSheet2, "GroupBox2", "坐标系设置");
-    const ZoneSystemControls zone = NewZoneSystemControls(GroupBox2);
-    ComboBox1 = zone.ellipsoid;
-    EditA = zone.a;
-    EditB = zone.b;
-    ComboBox2 = zone.zoneWidth;
+    NewZoneSystemControls(GroupBox2, {ComboBox1, EditA, EditB, ComboBox2});
     EditXX = NewValueEdit(GroupBox2, "EditXX", TypicalText::kCoordinate);
     EditYY = NewValueEdit(GroupBox2, "EditYY", TypicalText::kZoneEasting);
     auto* system = new QGridLayout(GroupBox2);
@@ -152,8 +141,10 @@ TFormTFH::TFormTFH(QWidget* owner) : QWidget(owner, Qt::Window) {
     page2->addWidget(Button2, 1, 2);
     page2->addWidget(GroupBox2, 2, 0, 1, 3);
     page2->setColumnStretch(1, 1);
+}
 
-    // Page 3: a sheet number.
+// Page 3: a sheet number.
+void TFormTFH::buildSheetNumberPage() {
     TabSheet3 = Named(new QWidget, QStringLiteral("TabSheet3"));
     RadioButton3 = NewRadioButton(TabSheet3, "RadioButton3", "输入旧图幅标准编号");
     RadioButton4 = NewRadioButton(TabSheet3, "RadioButton4", "输入新图幅标准编号");
@@ -172,6 +163,16 @@ TFormTFH::TFormTFH(QWidget* owner) : QWidget(owner, Qt::Window) {
         1, 3);
     page3->setRowStretch(3, 1);
     page3->setColumnStretch(1, 1);
+}
+
+TFormTFH::TFormTFH(QWidget* owner) : QWidget(owner, Qt::Window) {
+    Named(this, "TFormTFH");
+    buildSheetTable();
+    QHBoxLayout* const schemes = buildSchemes();
+    PageControl1 = Named(new QTabWidget(this), QStringLiteral("PageControl1"));
+    buildGeographicPage();
+    buildPlanePage();
+    buildSheetNumberPage();
 
     PageControl1->addTab(TabSheet1, QStringLiteral("根据经纬度计算"));
     PageControl1->addTab(TabSheet2, QStringLiteral("根据平面坐标计算"));
@@ -247,11 +248,11 @@ void TFormTFH::Button1Click() {
 }
 
 void TFormTFH::Button2Click() {
-    GlobalA = StrToNum(Text(EditA));
-    GlobalB = StrToNum(Text(EditB));
+    const long double a = Number(EditA);
+    const long double b = Number(EditB);
     const long double x = StrToNumStrict(Text(EditX)) + StrToNumStrict(Text(EditXX));
     const long double y = StrToNumStrict(Text(EditY)) + StrToNumStrict(Text(EditYY));
-    const SheetPoint p = SheetPointOfPlane(x, y, ZoneWidthOfItem(ComboBox2->currentIndex()));
+    const SheetPoint p = SheetPointOfPlane(a, b, x, y, ZoneWidthOfItem(ComboBox2->currentIndex()));
     ShowTFH(RadioButton1->isChecked(), p.B, p.L);
 }
 

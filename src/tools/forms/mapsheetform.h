@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -71,4 +72,11 @@ public slots:
     void Button2Click();
     void Button3Click();
     void Button4Click();
+
+private:
+    void buildSheetTable();
+    QHBoxLayout* buildSchemes();
+    void buildGeographicPage();  // TabSheet1
+    void buildPlanePage();       // TabSheet2
+    void buildSheetNumberPage(); // TabSheet3
 };

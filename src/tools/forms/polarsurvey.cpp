@@ -48,10 +48,6 @@ StringGridSpec ObservationGrid() {
     return spec;
 }
 
-std::string Text(const QLineEdit* edit) {
-    return edit->text().toStdString();
-}
-
 void SetText(QLineEdit* edit, const std::string& text) {
     edit->setText(QString::fromStdString(text));
 }
@@ -78,10 +74,8 @@ constexpr ComboKey kComboKeys[] = {
 
 } // namespace
 
-TFormJZBCL::TFormJZBCL(QWidget* owner) : QWidget(owner, Qt::Window) {
-    Named(this, "TFormJZBCL");
-
-    // The station block.
+// The station block.
+QWidget* TFormJZBCL::buildStation() {
     auto* station = new QWidget(this);
     ComboBox1 = ModeList(station, "ComboBox1", kPolarDistanceItems);
     ComboBox2 = ModeList(station, "ComboBox2", kPolarVerticalItems);
@@ -96,9 +90,7 @@ TFormJZBCL::TFormJZBCL(QWidget* owner) : QWidget(owner, Qt::Window) {
     Edit8 = NewValueEdit(station, "Edit8", TypicalText::kAngle);
     Edit8->setText(QStringLiteral("0.0000"));
     const auto label = [station](const char* text, Qt::Alignment align = Qt::AlignRight) {
-        QLabel* l = NewLabel(station, {}, text);
-        l->setAlignment(align | Qt::AlignVCenter);
-        return l;
+        return Caption(station, text, align | Qt::AlignVCenter);
     };
     auto* block = new QGridLayout(station);
     block->setContentsMargins(6, 4, 6, 2);
@@ -127,26 +119,37 @@ TFormJZBCL::TFormJZBCL(QWidget* owner) : QWidget(owner, Qt::Window) {
     block->addWidget(Edit8, 4, 6);
     for (int column : {1, 2, 4, 6})
         block->setColumnStretch(column, 1);
+    return station;
+}
 
-    // The observation grid and its toolbar.
+// The observation grid and its toolbar.
+void TFormJZBCL::buildObservations() {
     RowCommandVariant rows = kPolarSurveyRows;
     rows.captions.import = "记录导入";
     rows.afterAppend = PolarAfterAppend;
     rows.afterInsert = [this](Grid& grid, int row) {
         PolarAfterInsert(grid, row, modes().vertical);
     };
-    GroupBox1 = new PointGridPanel(QStringLiteral("碎部点测量记录"), ObservationGrid(),
-                                   {.rows = rows, .toolBar = "ToolBar1"}, this);
+    GroupBox1 = new PointGridPanel(
+        QStringLiteral("碎部点测量记录"), ObservationGrid(),
+        {.rows = rows,
+         .import = [this] { ToolButton3Click(); }, // the record file
+         .buttons = RowCommandsThen(
+             {{ToolButton6, "ToolButton6", "记录另存", [this] { ToolButton6Click(); }},
+              {ToolButton7, "ToolButton7", "计算", [this] { ToolButton7Click(); }},
+              {ToolButton8, "ToolButton8", "另存为Cass格式", [this] { ToolButton8Click(); }}})},
+        this);
     GroupBox1->adopt("GroupBox1", {StringGrid1, ToolBar1, ToolButton1, ToolButton2, ToolButton3,
                                    ToolButton4, ToolButton5});
     // The designer's 69 pixels suit its smaller font: the columns get the room
     // their headings and typical values need.
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    GroupBox1->setHandler(ToolButton3, [this] { ToolButton3Click(); });
-    ToolButton6 = GroupBox1->addButton("ToolButton6", "记录另存", [this] { ToolButton6Click(); });
-    ToolButton7 = GroupBox1->addButton("ToolButton7", "计算", [this] { ToolButton7Click(); });
-    ToolButton8 =
-        GroupBox1->addButton("ToolButton8", "另存为Cass格式", [this] { ToolButton8Click(); });
+}
+
+TFormJZBCL::TFormJZBCL(QWidget* owner) : QWidget(owner, Qt::Window) {
+    Named(this, "TFormJZBCL");
+    QWidget* const station = buildStation();
+    buildObservations();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

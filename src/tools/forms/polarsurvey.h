@@ -67,5 +67,7 @@ public slots:
     void ToolButton8Click();
 
 private:
+    QWidget* buildStation();
+    void buildObservations();
     void showModeHeadings();
 };

@@ -2,7 +2,6 @@
 
 #include "cad/forms/attach.h"
 #include "grid/pointfile.h"
-#include "grid/rowcommands.h"
 #include "tools/forms/tooldialogs.h"
 #include "tools/powerline.h"
 #include "tools/powerlinechart.h"
@@ -11,6 +10,7 @@
 #include "ui/errorwrapper.h"
 #include "ui/featurewindow.h"
 #include "ui/filedialogs.h"
+#include "ui/gridpanel.h"
 #include "ui/stringgrid.h"
 
 #include <QCoreApplication>
@@ -49,30 +49,23 @@ TFormDLXPDB::TFormDLXPDB(QWidget* owner)
     StringGrid1 = new StringGrid(TableSpec(), this);
 
     ToolBar1 = NewToolBar(this, "ToolBar1");
-    struct Button {
-        QToolButton*& member;
-        const char* name;
-        const char* caption;
-        void (TFormDLXPDB::*handler)();
-    };
-    using F = TFormDLXPDB;
-    const Button buttons[] = {
-        {ToolButton1, "ToolButton1", "导入外业数据", &F::ToolButton1Click},
-        {ToolButton2, "ToolButton2", "打开数据", &F::ToolButton2Click},
-        {ToolButton7, "ToolButton7", kPowerLineRows.captions.append, &F::ToolButton7Click},
-        {ToolButton8, "ToolButton8", kPowerLineRows.captions.insert, &F::ToolButton8Click},
-        {ToolButton9, "ToolButton9", kPowerLineRows.captions.remove, &F::ToolButton9Click},
-        {ToolButton10, "ToolButton10", kPowerLineRows.captions.clear, &F::ToolButton10Click},
-        {ToolButton3, "ToolButton3", "按主线点坐标计算", &F::ToolButton3Click},
-        {ToolButton4, "ToolButton4", "数据另存", &F::ToolButton4Click},
-        {ToolButton5, "ToolButton5", "生成Excel表", &F::ToolButton5Click},
-        {ToolButton6, "ToolButton6", "生成CAD图表", &F::ToolButton6Click},
-        {ToolButton11, "ToolButton11", "设置", &F::ToolButton11Click},
-    };
-    for (const Button& b : buttons) {
-        b.member = NewToolButton(ToolBar1, b.name, b.caption);
-        if (b.handler) GuardedConnect(b.member, &QToolButton::clicked, this, b.handler);
-    }
+    // The table file is the grid's import; the field data is read by a button of its own.
+    new GridButtons(
+        StringGrid1, ToolBar1,
+        {.rows = kPowerLineRows,
+         .import = [this] { ToolButton2Click(); },
+         .buttons = {
+             {ToolButton1, "ToolButton1", "导入外业数据", [this] { ToolButton1Click(); }},
+             {ToolButton2, "ToolButton2", RowCommand::Import},
+             {ToolButton7, "ToolButton7", RowCommand::Append},
+             {ToolButton8, "ToolButton8", RowCommand::Insert},
+             {ToolButton9, "ToolButton9", RowCommand::Delete},
+             {ToolButton10, "ToolButton10", RowCommand::Clear},
+             {ToolButton3, "ToolButton3", "按主线点坐标计算", [this] { ToolButton3Click(); }},
+             {ToolButton4, "ToolButton4", "数据另存", [this] { ToolButton4Click(); }},
+             {ToolButton5, "ToolButton5", "生成Excel表", [this] { ToolButton5Click(); }},
+             {ToolButton6, "ToolButton6", "生成CAD图表", [this] { ToolButton6Click(); }},
+             {ToolButton11, "ToolButton11", "设置", [this] { ToolButton11Click(); }}}});
     StatusBar1 = NewStatusBar(this, "StatusBar1");
 
     auto* layout = new QVBoxLayout(this);
@@ -120,22 +113,6 @@ void TFormDLXPDB::ToolButton1Click() {
 
 void TFormDLXPDB::ToolButton2Click() {
     openRows(kPowerLineTableReader);
-}
-
-void TFormDLXPDB::ToolButton7Click() {
-    GridRowCommands::Append(StringGrid1->grid(), kPowerLineRows);
-}
-
-void TFormDLXPDB::ToolButton8Click() {
-    GridRowCommands::Insert(StringGrid1->grid(), kPowerLineRows);
-}
-
-void TFormDLXPDB::ToolButton9Click() {
-    GridRowCommands::Delete(StringGrid1->grid(), kPowerLineRows);
-}
-
-void TFormDLXPDB::ToolButton10Click() {
-    GridRowCommands::Clear(StringGrid1->grid(), kPowerLineRows);
 }
 
 void TFormDLXPDB::ToolButton3Click() {

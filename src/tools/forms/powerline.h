@@ -50,10 +50,6 @@ public slots:
     void FormCreate();
     void ToolButton1Click();
     void ToolButton2Click();
-    void ToolButton7Click();
-    void ToolButton8Click();
-    void ToolButton9Click();
-    void ToolButton10Click();
     void ToolButton3Click();
     void ToolButton4Click();
     void ToolButton5Click();

@@ -8,8 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-ZoneSystemControls NewZoneSystemControls(QWidget* box) {
-    ZoneSystemControls c{};
+void NewZoneSystemControls(QWidget* box, const ZoneSystemControls& c) {
     c.ellipsoid = NewComboBox(box, "ComboBox1");
     // The semi-axes show their 18 digits whole.
     c.a = NewValueEdit(box, "EditA", "6356863.0187730473");
@@ -19,5 +18,4 @@ ZoneSystemControls NewZoneSystemControls(QWidget* box) {
     for (const char* item : kZoneWidthItems)
         c.zoneWidth->addItem(QString::fromUtf8(item));
     c.zoneWidth->setCurrentIndex(0);
-    return c;
 }

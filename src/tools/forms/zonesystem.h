@@ -5,12 +5,13 @@ class QComboBox;
 class QLineEdit;
 class QWidget;
 
+// The window's members for them.
 struct ZoneSystemControls {
-    QComboBox* ellipsoid; // ComboBox1
-    QLineEdit* a;         // EditA
-    QLineEdit* b;         // EditB
-    QComboBox* zoneWidth; // ComboBox2
+    QComboBox*& ellipsoid; // ComboBox1
+    QLineEdit*& a;         // EditA
+    QLineEdit*& b;         // EditB
+    QComboBox*& zoneWidth; // ComboBox2
 };
 
 // Creates them in `box` under their designer names, item 0 of each selected.
-ZoneSystemControls NewZoneSystemControls(QWidget* box);
+void NewZoneSystemControls(QWidget* box, const ZoneSystemControls& c);

@@ -27,7 +27,8 @@ protected:
     StringGrid* grid = form->StringGrid1;
     InstalledCad cad;
 
-    // Picks the point of the Part's example and two more with the defaults.
+    // Picks three points, none marked in the drawing, each under its default
+    // name: one at a zone easting with decimals, two small ones.
     void pickThree() {
         cad->answers = {
             S::text("n"),         S::text(""),          S::point(500123.4567, 3401234.5, 12),
