@@ -3,22 +3,24 @@
 // is turned into the model when the next one starts, from the last value of
 // each group code it held. The groups after a 101 (an embedded object, as
 // AutoCAD 2018 writes after an MTEXT's own) are the embedded object's.
+// The parts it reads with: cad/dxfgroups.h (the group pairs), cad/dxfnumbers.h
+// (their numbers), cad/dxfkinds.h (what a group 0 starts).
 #include "cad/dxf.h"
+#include "cad/dxfdetail.h"
+#include "cad/dxfgroups.h"
+#include "cad/dxfkinds.h"
+#include "cad/dxfnumbers.h"
 #include "cad/dxftext.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <limits>
-#include <locale.h>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -27,14 +29,11 @@
 #include <unistd.h>
 #include <unordered_map>
 
+using namespace dxf_detail;
+
 namespace {
 
 constexpr double kRadToDeg = 180.0 / std::numbers::pi;
-// A value (other than a string: kDxfMaxString) longer than this is cut and
-// counted as not kept.
-constexpr std::size_t kMaxValue = 1023;
-// Group codes that can hold a value; 1000 and up are extended data.
-constexpr int kGroupCodes = 1100;
 // Vertex, loop and edge counts above this are refused: no survey drawing has
 // a polyline of ten million vertices.
 constexpr long kMaxCount = 10'000'000;
@@ -49,214 +48,6 @@ const char* const kMTextColumns = "MTEXT(分栏)";
 
 double Finite(double v) {
     return std::isfinite(v) ? v : 0.0;
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// ------------------------------------------------------------------ numbers
-
-// A real of a group value. Blanks before the number are skipped and a comma
-// is a decimal point; the number is the longest start of the value of the
-// form [+-]digits[.digits][e[+-]digits], read exactly (correctly rounded).
-// A value without a digit, or whose exponent has no digit, is 0; a number
-// beyond the range of a double is the largest double of its sign.
-double DxfReal(std::string_view s) {
-    std::size_t i = 0;
-    const std::size_t n = s.size();
-    while (i < n && IsBlank(s[i]))
-        ++i;
-    bool negative = false;
-    if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    char token[kMaxValue + 2];
-    std::size_t t = 0;
-    bool point = false, exponent = false, mantissa = false, exponentDigits = false;
-    while (i < n && t < kMaxValue) {
-        const char c = s[i] == ',' ? '.' : s[i];
-        if (c >= '0' && c <= '9') {
-            token[t++] = c;
-            (exponent ? exponentDigits : mantissa) = true;
-        } else if (c == '.' && !point && !exponent) {
-            token[t++] = '.';
-            point = true;
-        } else if ((c == 'e' || c == 'E') && !exponent && mantissa) {
-            token[t++] = 'e';
-            exponent = true;
-            ++i;
-            if (i < n && (s[i] == '+' || s[i] == '-')) token[t++] = s[i++];
-            continue;
-        } else {
-            break;
-        }
-        ++i;
-    }
-    if (!mantissa || (exponent && !exponentDigits)) return 0.0;
-    double v = 0;
-    const auto [end, ec] = std::from_chars(token, token + t, v);
-    if (ec != std::errc() || end != token + t) {
-        // Out of range: the C library tells overflow from underflow.
-        static const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
-        token[t] = '\0';
-        v = ::strtod_l(token, nullptr, c);
-        if (std::isinf(v)) v = std::numeric_limits<double>::max();
-    }
-    return negative ? -v : v;
-}
-
-// An integer of a group value: blanks skipped, an optional sign, the digits
-// up to the first other character (none: 0); beyond the range of a long,
-// the long's limit of that sign.
-long DxfLong(std::string_view s) {
-    std::size_t i = 0;
-    const std::size_t n = s.size();
-    while (i < n && IsBlank(s[i]))
-        ++i;
-    bool negative = false;
-    if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    const unsigned long limit =
-        negative ? static_cast<unsigned long>(LONG_MAX) + 1 : static_cast<unsigned long>(LONG_MAX);
-    unsigned long v = 0;
-    for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i) {
-        const unsigned digit = static_cast<unsigned>(s[i] - '0');
-        v = v > (limit - digit) / 10 ? limit : v * 10 + digit;
-    }
-    return negative ? static_cast<long>(0 - v) : static_cast<long>(v);
-}
-
-// The same as an int: the long's low 32 bits, as a cast gives them.
-int DxfInt(std::string_view s) {
-    return static_cast<int>(DxfLong(s));
-}
-
-// --------------------------------------------------------------- the groups
-
-// The groups of the object being read: the last value of each code.
-class Groups {
-public:
-    void clear() {
-        ++generation_;
-        first_ = kGroupCodes;
-    }
-    void set(int code, std::string_view value) {
-        values_[code] = {value.data(), value.size()};
-        stamps_[code] = generation_;
-        first_ = std::min(first_, code);
-    }
-    bool has(int code) const { return stamps_[code] == generation_; }
-    std::string_view text(int code, std::string_view fallback = {}) const {
-        return has(code) ? std::string_view(values_[code].data, values_[code].size) : fallback;
-    }
-    double real(int code, double fallback = 0.0) const {
-        return has(code) ? DxfReal(text(code)) : fallback;
-    }
-    int integer(int code, int fallback = 0) const {
-        return has(code) ? DxfInt(text(code)) : fallback;
-    }
-    // The smallest code the object holds (kGroupCodes: none).
-    int first() const { return first_; }
-
-private:
-    // Where each value is; only read where stamped, so left unset at first.
-    struct Span {
-        const char* data;
-        std::size_t size;
-    };
-    std::array<Span, kGroupCodes> values_;
-    std::array<std::uint32_t, kGroupCodes> stamps_{};
-    std::uint32_t generation_ = 1;
-    int first_ = kGroupCodes;
-};
-
-// What a group 0 (or 9) starts.
-enum class Kind {
-    Unknown,
-    Setting,
-    Layer,
-    Linetype,
-    Block,
-    EndBlock,
-    Style,
-    Point,
-    Line,
-    XLine,
-    Ray,
-    Polyline,
-    LwPolyline,
-    Vertex,
-    Spline,
-    Arc,
-    Ellipse,
-    Circle,
-    Insert,
-    Text,
-    MText,
-    ArcAlignedText,
-    Attrib,
-    AttDef,
-    Dimension,
-    Leader,
-    Hatch,
-    Image,
-    ImageDef,
-    Trace,
-    Solid,
-    Face3d,
-    SeqEnd,
-    XRecord,
-    Dictionary,
-};
-
-Kind KindOf(std::string_view name) {
-    if (!name.empty() && name.front() == '$') return Kind::Setting;
-    static constexpr std::pair<std::string_view, Kind> kinds[] = {
-        {"LAYER", Kind::Layer},
-        {"LTYPE", Kind::Linetype},
-        {"BLOCK", Kind::Block},
-        {"ENDBLK", Kind::EndBlock},
-        {"STYLE", Kind::Style},
-        {"POINT", Kind::Point},
-        {"LINE", Kind::Line},
-        {"XLINE", Kind::XLine},
-        {"RAY", Kind::Ray},
-        {"POLYLINE", Kind::Polyline},
-        {"LWPOLYLINE", Kind::LwPolyline},
-        {"VERTEX", Kind::Vertex},
-        {"SPLINE", Kind::Spline},
-        {"ARC", Kind::Arc},
-        {"ELLIPSE", Kind::Ellipse},
-        {"CIRCLE", Kind::Circle},
-        {"INSERT", Kind::Insert},
-        {"TEXT", Kind::Text},
-        {"MTEXT", Kind::MText},
-        {"ARCALIGNEDTEXT", Kind::ArcAlignedText},
-        {"ATTRIB", Kind::Attrib},
-        {"ATTDEF", Kind::AttDef},
-        {"DIMENSION", Kind::Dimension},
-        {"LEADER", Kind::Leader},
-        {"HATCH", Kind::Hatch},
-        {"IMAGE", Kind::Image},
-        {"IMAGEDEF", Kind::ImageDef},
-        {"TRACE", Kind::Trace},
-        {"SOLID", Kind::Solid},
-        {"3DFACE", Kind::Face3d},
-        {"SEQEND", Kind::SeqEnd},
-        {"XRECORD", Kind::XRecord},
-        {"DICTIONARY", Kind::Dictionary},
-    };
-    for (const auto& [text, kind] : kinds)
-        if (name == text) return kind;
-    return Kind::Unknown;
-}
-
-// Entities that are no model entity and are counted by their own name.
-bool IsKnownEntity(std::string_view name) {
-    static constexpr std::string_view known[] = {
-        "POINT",     "LINE",   "LWPOLYLINE", "POLYLINE", "VERTEX", "SEQEND",         "CIRCLE",
-        "ARC",       "TEXT",   "MTEXT",      "INSERT",   "HATCH",  "SPLINE",         "ELLIPSE",
-        "XLINE",     "RAY",    "TRACE",      "3DFACE",   "SOLID",  "ARCALIGNEDTEXT", "ATTRIB",
-        "DIMENSION", "LEADER", "IMAGE",      "ATTDEF"};
-    return std::find(std::begin(known), std::end(known), name) != std::end(known);
 }
 
 // One edge of a hatch boundary as its groups come.
@@ -1125,100 +916,6 @@ void Reader::flushHatch() {
         if (!hatch_.loops.empty()) finish(std::move(hatch_));
     }
     hatch_ = Entity();
-}
-
-// ------------------------------------------------------------------- lines
-
-std::string_view TrimmedLine(std::string_view line) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-        line.remove_suffix(1);
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-        line.remove_prefix(1);
-    return line;
-}
-
-bool ParseGroupCode(std::string_view s, int& code) {
-    s = TrimmedLine(s);
-    if (s.empty() || s.size() > 6) return false;
-    bool negative = false;
-    if (s.front() == '-') {
-        negative = true;
-        s.remove_prefix(1);
-    }
-    if (s.empty()) return false;
-    int v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    code = negative ? -v : v;
-    return true;
-}
-
-// String-valued group codes keep their blanks; all others are trimmed.
-bool IsStringCode(int code) {
-    return (code >= 1 && code <= 9) || code == 100 || code == 102 || code == 999 ||
-           (code >= 300 && code <= 309) || (code >= 410 && code <= 419) ||
-           (code >= 430 && code <= 439) || (code >= 470 && code <= 479) ||
-           (code >= 1000 && code <= 1009);
-}
-
-// Counts of vertices, loops, edges, knots and the like, bounded.
-bool IsCountCode(std::string_view entity, int code) {
-    if (entity == "LWPOLYLINE") return code == 90;
-    if (entity == "HATCH") return code == 91 || code == 93 || (code >= 94 && code <= 98);
-    if (entity == "SPLINE") return code >= 72 && code <= 74;
-    if (entity == "LEADER") return code == 76;
-    return false;
-}
-
-// The value as an object holds it: up to a NUL, without line ends.
-std::string_view HeldValue(std::string_view raw) {
-    const std::size_t nul = raw.find('\0');
-    if (nul != std::string_view::npos) raw = raw.substr(0, nul);
-    while (!raw.empty() && (raw.back() == '\r' || raw.back() == '\n'))
-        raw.remove_suffix(1);
-    return raw;
-}
-
-// The lines of a file two by two: a group code and its value. Lines end in
-// LF or CR LF; a blank line at the very end is no group.
-class GroupLines {
-public:
-    explicit GroupLines(std::string_view bytes) : bytes_(bytes) {}
-
-    // The next group's lines; a code line without a value line after it is
-    // given with cut() true.
-    bool next(std::string_view& code, std::string_view& value) {
-        if (!line(code)) return false;
-        if (TrimmedLine(code).empty() && pos_ >= bytes_.size()) return false;
-        cut_ = !line(value);
-        if (cut_) value = {};
-        return true;
-    }
-    bool cut() const { return cut_; }
-
-private:
-    bool line(std::string_view& out) {
-        if (pos_ >= bytes_.size()) return false;
-        const char* start = bytes_.data() + pos_;
-        const void* nl = std::memchr(start, '\n', bytes_.size() - pos_);
-        const std::size_t length =
-            nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start)
-               : bytes_.size() - pos_;
-        out = bytes_.substr(pos_, length);
-        pos_ += nl ? length + 1 : length;
-        if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
-        return true;
-    }
-
-    std::string_view bytes_;
-    std::size_t pos_ = 0;
-    bool cut_ = false;
-};
-
-std::string LineError(long line) {
-    return "不是有效的DXF文件(第" + std::to_string(line) + "行)。";
 }
 
 } // namespace
