@@ -17,15 +17,23 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// Where a number of a group value starts: after the blanks and the sign,
+// which it tells.
+std::size_t SkipBlanksAndSign(std::string_view s, bool& negative) {
+    std::size_t i = 0;
+    while (i < s.size() && IsBlank(s[i]))
+        ++i;
+    negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    return i;
+}
+
 } // namespace
 
 double DxfReal(std::string_view s) {
-    std::size_t i = 0;
+    bool negative;
+    std::size_t i = SkipBlanksAndSign(s, negative);
     const std::size_t n = s.size();
-    while (i < n && IsBlank(s[i]))
-        ++i;
-    bool negative = false;
-    if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
     char token[kMaxValue + 2];
     std::size_t t = 0;
     bool point = false, exponent = false, mantissa = false, exponentDigits = false;
@@ -65,12 +73,9 @@ double DxfReal(std::string_view s) {
 // up to the first other character (none: 0); beyond the range of a long,
 // the long's limit of that sign.
 long DxfLong(std::string_view s) {
-    std::size_t i = 0;
+    bool negative;
+    std::size_t i = SkipBlanksAndSign(s, negative);
     const std::size_t n = s.size();
-    while (i < n && IsBlank(s[i]))
-        ++i;
-    bool negative = false;
-    if (i < n && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
     const unsigned long limit =
         negative ? static_cast<unsigned long>(LONG_MAX) + 1 : static_cast<unsigned long>(LONG_MAX);
     unsigned long v = 0;
