@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <new>
 #include <unistd.h>
 
 namespace {
@@ -75,19 +77,52 @@ std::size_t AvailableMemory() {
 
 namespace {
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+std::size_t RoundedToHugePages(std::size_t bytes) {
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
+} // namespace
 
 void* AllocateLarge(std::size_t bytes) {
     if (bytes < kHugePage) return ::operator new(bytes);
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* p = ::operator new(rounded, std::align_val_t(kHugePage));
+    if (bytes > std::size_t(-1) - 2 * kHugePage) throw std::bad_alloc();
+    const std::size_t rounded = RoundedToHugePages(bytes);
+    // One huge page more than needed, and the ends beyond an aligned run given back.
+    void* map = ::mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(map);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start) ::munmap(map, aligned - start);
+    if (const std::size_t tail = start + kHugePage - aligned; tail > 0)
+        ::munmap(reinterpret_cast<void*>(aligned + rounded), tail);
+    void* p = reinterpret_cast<void*>(aligned);
     ::madvise(p, rounded, MADV_HUGEPAGE); // a hint: without huge pages nothing changes
     return p;
+}
+
+void* AllocateLargeZeroed(std::size_t bytes) {
+    void* p = AllocateLarge(bytes);
+    if (bytes < kHugePage) std::memset(p, 0, bytes);
+    return p;
+}
+
+void PrepareForWriting(void* p, std::size_t bytes) noexcept {
+#ifdef MADV_POPULATE_WRITE
+    if (bytes == 0) return;
+    const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(p) & ~(page - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(p) + bytes;
+    ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+    static_cast<void>(p);
+    static_cast<void>(bytes);
+#endif
 }
 
 void FreeLarge(void* p, std::size_t bytes) noexcept {
     if (bytes < kHugePage)
         ::operator delete(p);
     else
-        ::operator delete(p, std::align_val_t(kHugePage));
+        ::munmap(p, RoundedToHugePages(bytes));
 }

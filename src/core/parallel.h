@@ -25,15 +25,17 @@
 
 // How large work is split: from minItems items on, into at most `workers`
 // parts (0: one per core the process may run on); work made on every core and
-// taken in order is made `window` items at a time (ProduceInOrder). A file is
-// read and its lines split blockBytes at a time. Tests lower minItems to split
+// taken in order is made `window` items at a time (ProduceInOrder, the lines
+// of a large save). A file is read and its lines split blockBytes at a time
+// (one buffer of that size, reused: a buffer the size of the file would be
+// fresh memory the kernel must clear first). Tests lower minItems to split
 // small grids, the window to cut them into several, and blockBytes to cut
 // small files into several blocks.
 struct ParallelPolicy {
     std::size_t minItems = 50000;
     std::size_t minItemsPerPart = 10000;
     int workers = 0;
-    std::size_t blockBytes = std::size_t(64) << 20;
+    std::size_t blockBytes = std::size_t(8) << 20;
     std::size_t window = std::size_t(1) << 17;
 };
 ParallelPolicy& CurrentParallelPolicy();

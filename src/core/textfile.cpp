@@ -498,7 +498,7 @@ void TextLines::writeBytes(std::string_view bytes) {
 }
 
 void TextLines::endLine() {
-    buffer_ += "\r\n";
+    buffer_.append("\r\n", 2);
     ++line_;
     held();
 }

@@ -154,6 +154,11 @@ public:
     std::string_view bytes() const { return buffer_; }
     // Room for `bytes` bytes in all (a hint).
     void reserve(std::size_t bytes) { buffer_.reserve(bytes); }
+    // Empties the lines, keeping their room, for lines from `firstLine` on.
+    void restart(long long firstLine) {
+        buffer_.clear();
+        line_ = firstLine_ = firstLine;
+    }
 
 protected:
     // Lines whose bytes are handed to full() once they reach `fullAt` bytes.

@@ -178,20 +178,9 @@ void ReadPointLines(TextReader& in, Grid& grid, const PointFileReader& reader,
     int row = 1; // the next row to fill
     for (std::string_view block;
          !(block = in.readLines(CurrentParallelPolicy().blockBytes)).empty();) {
-        if (const int parts = PartsFor(EstimatedLines(block)); parts > 1) {
-            FillRowsInParts(block, parts, reader, rows, row, memory);
-            continue;
-        }
-        SplitLines(block, reader, row, [&](int r, const std::vector<std::string_view>& fields) {
-            if (static_cast<std::size_t>(r) >= kMaxRows) throw std::bad_alloc();
-            rows.setRowCount(r + 1);
-            for (std::size_t i = 0; i < fields.size(); ++i) {
-                rows.setCell(reader.columns[i], r, fields[i]);
-                memory.texts += Grid::pooledBytes(fields[i]);
-            }
-            if (memory.exceeded(static_cast<std::size_t>(r) + 1)) throw std::bad_alloc();
-            row = r + 1;
-        });
+        // On one core as well: the block's rows added at once and written
+        // through one writer, instead of a row at a time.
+        FillRowsInParts(block, PartsFor(EstimatedLines(block)), reader, rows, row, memory);
     }
     rows.setRow(rows.rowCount() - 1);
     grid.swapDataRows(rows);
@@ -206,12 +195,71 @@ void WritePointFile(const std::string& path, const Grid& grid, const PointFileWr
 
 namespace {
 
+// The usual line, put together in place: every field written ASCII without
+// "," (its bytes are those the file holds and nothing refuses it) and short.
+class PlainLine {
+public:
+    explicit PlainLine(const PointFileWriter& writer)
+        : writer_(writer), prefix_(writer.prefix), suffix_(writer.suffix),
+          plainEnds_(Ascii(prefix_) && Ascii(suffix_)) {}
+
+    // The line of `row`, or an empty view when it is not a plain one.
+    std::string_view of(const Grid& grid, int row) {
+        if (!plainEnds_) return {};
+        char* out = buffer_;
+        char* const end = buffer_ + sizeof buffer_;
+        if (!add(out, end, prefix_, false)) return {};
+        bool first = true;
+        for (const int col : writer_.columns) {
+            if (!first) {
+                if (out == end) return {};
+                *out++ = ',';
+            }
+            first = false;
+            if (col < 0) continue;
+            std::string_view text = grid.cell(col, row);
+            if (writer_.trimCells) text = TrimBlanks(text);
+            if (!add(out, end, text, true)) return {};
+        }
+        if (!add(out, end, suffix_, false)) return {};
+        return {buffer_, static_cast<std::size_t>(out - buffer_)};
+    }
+
+private:
+    static bool Ascii(std::string_view text) {
+        return std::all_of(text.begin(), text.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    }
+    // Copies `text` to out, checking each byte on the way.
+    static bool add(char*& out, const char* end, std::string_view text, bool field) {
+        if (text.size() > static_cast<std::size_t>(end - out)) return false;
+        unsigned char bad = 0;
+        for (const char c : text) {
+            *out++ = c;
+            bad |= static_cast<unsigned char>((field & (c == ',')) |
+                                              (static_cast<unsigned char>(c) >> 7));
+        }
+        return bad == 0;
+    }
+
+    const PointFileWriter& writer_;
+    std::string_view prefix_, suffix_;
+    bool plainEnds_;
+    char buffer_[256];
+};
+
 // The lines of rows row .. end - 1; `row` is left at the row refused, if any.
 // Stops early (with `row` past it) once a row before the one it stands at is
 // known to be refused.
 void WriteRows(TextLines& out, const Grid& grid, const PointFileWriter& writer, int& row, int end,
                const std::atomic<int>& firstRefused) {
+    PlainLine plain(writer);
     for (; row < end && firstRefused.load(std::memory_order_relaxed) > row; ++row) {
+        if (const std::string_view line = plain.of(grid, row); !line.empty()) {
+            out.writeBytes(line);
+            out.endLine();
+            continue;
+        }
         out.write(writer.prefix);
         bool first = true;
         for (const int col : writer.columns) {
@@ -239,28 +287,58 @@ void WritePointLines(TextWriter& out, const Grid& grid, const PointFileWriter& w
         WriteRows(out, grid, writer, row, grid.rowCount(), firstRefused);
         return;
     }
-    // Each part formats and encodes its rows in memory; they are written in
-    // order once every part is done, so a refusal (the first refused cell in
-    // row order: RunParts rethrows the error of the first part that failed)
-    // leaves nothing written.
-    std::vector<std::unique_ptr<TextLines>> lines(static_cast<std::size_t>(parts));
-    RunParts(parts, [&](int part) {
-        const int first = 1 + static_cast<int>(PartBegin(dataRows, parts, part));
-        const int end = 1 + static_cast<int>(PartBegin(dataRows, parts, part + 1));
-        auto& mine = lines[static_cast<std::size_t>(part)];
-        mine = std::make_unique<TextLines>(out.lineNumber() + (first - 1));
-        int row = first;
-        try {
-            // The first line tells about how long the others are.
-            WriteRows(*mine, grid, writer, row, std::min(first + 1, end), firstRefused);
-            mine->reserve(mine->bytes().size() * static_cast<std::size_t>(end - first) / 8 * 9 +
-                          64);
-            WriteRows(*mine, grid, writer, row, end, firstRefused);
-        } catch (...) {
-            NoteFailedRow(firstRefused, row);
-            throw;
-        }
-    });
-    for (const auto& part : lines)
-        out.writeLines(*part);
+    // A window of rows at a time: the calling thread writes the last window
+    // to the file while the other parts format and encode the next one, each
+    // its share into a buffer of its own (two sets, kept from window to
+    // window), so the text of the whole file is never held and the writing
+    // does not wait for all of it. Windows and parts go in row order and
+    // RunParts rethrows the error of the first part that failed, so a refusal
+    // is that of the first refused cell in row order and nothing after it is
+    // written (the temporary file is then removed).
+    const int formatters = parts - 1;
+    const std::size_t window =
+        std::max(CurrentParallelPolicy().window, static_cast<std::size_t>(formatters));
+    const std::size_t windows = (dataRows + window - 1) / window;
+    const long long firstLine = out.lineNumber();
+    std::vector<std::unique_ptr<TextLines>> sets[2];
+    std::vector<char> sized[2]; // a buffer already has room for its share
+    for (int set = 0; set < 2; ++set) {
+        for (int part = 0; part < formatters; ++part)
+            sets[set].push_back(std::make_unique<TextLines>());
+        sized[set].assign(static_cast<std::size_t>(formatters), 0);
+    }
+    const auto writeWindow = [&](std::size_t w) {
+        for (const auto& lines : sets[w % 2])
+            out.writeLines(*lines);
+    };
+    for (std::size_t w = 0; w < windows; ++w) {
+        const std::size_t start = w * window;
+        const std::size_t count = std::min(window, dataRows - start);
+        RunParts(parts, [&](int part) {
+            if (part == 0) {
+                if (w > 0) writeWindow(w - 1);
+                return;
+            }
+            const int first = 1 + static_cast<int>(start + PartBegin(count, formatters, part - 1));
+            const int end = 1 + static_cast<int>(start + PartBegin(count, formatters, part));
+            TextLines& mine = *sets[w % 2][static_cast<std::size_t>(part - 1)];
+            char& hasRoom = sized[w % 2][static_cast<std::size_t>(part - 1)];
+            mine.restart(firstLine + (first - 1));
+            int row = first;
+            try {
+                if (!hasRoom && first < end) {
+                    // The first line tells about how long the others are.
+                    WriteRows(mine, grid, writer, row, first + 1, firstRefused);
+                    mine.reserve(
+                        mine.bytes().size() * static_cast<std::size_t>(end - first) / 8 * 9 + 64);
+                    hasRoom = 1;
+                }
+                WriteRows(mine, grid, writer, row, end, firstRefused);
+            } catch (...) {
+                NoteFailedRow(firstRefused, row);
+                throw;
+            }
+        });
+    }
+    writeWindow(windows - 1);
 }
