@@ -40,6 +40,18 @@ int PartsFor(std::size_t items) {
     return static_cast<int>(std::clamp<std::size_t>(std::min(cores, bySize), 1, items));
 }
 
+int RunsFor(std::size_t items, int parts) {
+    if (parts <= 1) return 1;
+    // A few runs per part, none much shorter than an eighth of the smallest part.
+    constexpr std::size_t kRunsPerPart = 8;
+    const std::size_t shortest =
+        std::max<std::size_t>(CurrentParallelPolicy().minItemsPerPart / 8, 1);
+    const std::size_t runs =
+        std::min(static_cast<std::size_t>(parts) * kRunsPerPart, items / shortest);
+    return static_cast<int>(std::clamp<std::size_t>(runs, static_cast<std::size_t>(parts),
+                                                    std::max<std::size_t>(items, 1)));
+}
+
 void RunParts(int parts, const std::function<void(int)>& part) {
     if (parts <= 1) {
         part(0);

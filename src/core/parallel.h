@@ -74,6 +74,41 @@ void RunParts(int parts, const std::function<void(int)>& part);
 // the one it stands at has failed.
 void NoteFailedRow(std::atomic<int>& firstFailed, int row);
 
+// Work cut finer than into one share per part: `runs` runs, each part taking
+// the next run no part has taken yet, so that a part held up (by another
+// program on its core, by fresh memory the kernel is slow to hand out)
+// leaves the rest of its share to the others. RunsFor says how many runs
+// `items` items are cut into for `parts` parts (1 for one part); RunInRuns
+// runs work(run) for every run, taken in increasing order; once a run has
+// thrown, the runs after it are left undone, and the exception of the first
+// failing run (in run order) is rethrown. work must then only touch what
+// its run owns.
+int RunsFor(std::size_t items, int parts);
+
+template <typename Work> void RunInRuns(int parts, int runs, Work&& work) {
+    if (parts <= 1 || runs <= 1) {
+        for (int run = 0; run < runs; ++run)
+            work(run);
+        return;
+    }
+    std::atomic<int> next{0};
+    std::atomic<int> firstFailed{runs};
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(runs));
+    RunParts(parts, [&](int) {
+        for (int run; (run = next.fetch_add(1, std::memory_order_relaxed)) < runs;) {
+            if (run > firstFailed.load(std::memory_order_relaxed)) break;
+            try {
+                work(run);
+            } catch (...) {
+                errors[static_cast<std::size_t>(run)] = std::current_exception();
+                NoteFailedRow(firstFailed, run);
+            }
+        }
+    });
+    for (const std::exception_ptr& e : errors)
+        if (e) std::rethrow_exception(e);
+}
+
 // Items made on every core and taken in order on the calling thread: for work
 // whose rows are independent up to a step that must see them one after
 // another (a sum whose order decides the last bits, the stores into a grid).

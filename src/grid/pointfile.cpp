@@ -109,19 +109,21 @@ std::size_t EstimatedLines(std::string_view bytes) {
     return CountLines(sample) * (bytes.size() / std::max<std::size_t>(sample.size(), 1));
 }
 
-// The lines of a block on `parts` threads, into rows `row` on: part p takes
-// the lines that start in its share of the bytes; each counts its lines, the
-// rows are added, then each splits and stores its lines into its own rows.
-// The texts, the rows and "Out of memory" are those of one core.
-void FillRowsInParts(std::string_view block, int parts, const PointFileReader& reader, Grid& rows,
-                     int& row, RowMemory& memory) {
+// The lines of a block on `parts` threads, into rows `row` on, in `runs`
+// runs (RunInRuns): run p takes the lines that start in its share of the
+// bytes; each counts its lines, the rows are added, then each splits and
+// stores its lines into its own rows. The texts, the rows and "Out of memory"
+// are those of one core.
+void FillRowsInParts(std::string_view block, int parts, int runs, const PointFileReader& reader,
+                     Grid& rows, int& row, RowMemory& memory) {
     const auto share = [&](int p) {
-        const std::size_t begin = NextLineStart(block, PartBegin(block.size(), parts, p));
-        const std::size_t end = NextLineStart(block, PartBegin(block.size(), parts, p + 1));
+        const std::size_t begin = NextLineStart(block, PartBegin(block.size(), runs, p));
+        const std::size_t end = NextLineStart(block, PartBegin(block.size(), runs, p + 1));
         return block.substr(begin, end - begin);
     };
-    std::vector<std::size_t> first(static_cast<std::size_t>(parts) + 1, 0);
-    RunParts(parts, [&](int p) { first[static_cast<std::size_t>(p) + 1] = CountLines(share(p)); });
+    std::vector<std::size_t> first(static_cast<std::size_t>(runs) + 1, 0);
+    RunInRuns(parts, runs,
+              [&](int p) { first[static_cast<std::size_t>(p) + 1] = CountLines(share(p)); });
     first[0] = static_cast<std::size_t>(row);
     for (std::size_t p = 1; p < first.size(); ++p)
         first[p] += first[p - 1];
@@ -130,10 +132,10 @@ void FillRowsInParts(std::string_view block, int parts, const PointFileReader& r
     rows.setRowCount(static_cast<int>(end));
 
     std::vector<Grid::PartWriter> writers;
-    writers.reserve(static_cast<std::size_t>(parts));
-    for (std::size_t p = 0; p < static_cast<std::size_t>(parts); ++p)
+    writers.reserve(static_cast<std::size_t>(runs));
+    for (std::size_t p = 0; p < static_cast<std::size_t>(runs); ++p)
         writers.emplace_back(rows, static_cast<int>(first[p]), static_cast<int>(first[p + 1]));
-    std::vector<std::size_t> texts(static_cast<std::size_t>(parts), 0);
+    std::vector<std::size_t> texts(static_cast<std::size_t>(runs), 0);
     const auto fill = [&](int p) {
         Grid::PartWriter& writer = writers[static_cast<std::size_t>(p)];
         std::size_t& partTexts = texts[static_cast<std::size_t>(p)];
@@ -143,12 +145,12 @@ void FillRowsInParts(std::string_view block, int parts, const PointFileReader& r
                            writer.setCell(reader.columns[i], r, fields[i]);
                            partTexts += Grid::pooledBytes(fields[i]);
                        }
-                       // The other parts can only add to what this one takes.
+                       // The other runs can only add to what this one takes.
                        if (memory.exceeded(end, partTexts)) throw std::bad_alloc();
                    });
     };
     try {
-        RunParts(parts, fill);
+        RunInRuns(parts, runs, fill);
     } catch (...) {
         rows.merge(writers);
         throw;
@@ -180,7 +182,9 @@ void ReadPointLines(TextReader& in, Grid& grid, const PointFileReader& reader,
          !(block = in.readLines(CurrentParallelPolicy().blockBytes)).empty();) {
         // On one core as well: the block's rows added at once and written
         // through one writer, instead of a row at a time.
-        FillRowsInParts(block, PartsFor(EstimatedLines(block)), reader, rows, row, memory);
+        const std::size_t lines = EstimatedLines(block);
+        const int parts = PartsFor(lines);
+        FillRowsInParts(block, parts, RunsFor(lines, parts), reader, rows, row, memory);
     }
     rows.setRow(rows.rowCount() - 1);
     grid.swapDataRows(rows);
@@ -288,41 +292,40 @@ void WritePointLines(TextWriter& out, const Grid& grid, const PointFileWriter& w
         return;
     }
     // A window of rows at a time: the calling thread writes the last window
-    // to the file while the other parts format and encode the next one, each
-    // its share into a buffer of its own (two sets, kept from window to
-    // window), so the text of the whole file is never held and the writing
-    // does not wait for all of it. Windows and parts go in row order and
-    // RunParts rethrows the error of the first part that failed, so a refusal
-    // is that of the first refused cell in row order and nothing after it is
+    // to the file while the other parts format and encode the next one (and
+    // then helps them), in runs taken as parts come free, each run into a
+    // buffer of its own (two sets, kept from window to window): the text of
+    // the whole file is never held, and the writing does not wait for all of
+    // it. A refusal is that of the first refused cell in row order (the first
+    // failing run, and runs are taken in row order), and nothing after it is
     // written (the temporary file is then removed).
-    const int formatters = parts - 1;
     const std::size_t window =
-        std::max(CurrentParallelPolicy().window, static_cast<std::size_t>(formatters));
+        std::max(CurrentParallelPolicy().window, static_cast<std::size_t>(parts));
     const std::size_t windows = (dataRows + window - 1) / window;
+    const int runs = RunsFor(std::min(window, dataRows), parts);
     const long long firstLine = out.lineNumber();
     std::vector<std::unique_ptr<TextLines>> sets[2];
-    std::vector<char> sized[2]; // a buffer already has room for its share
+    std::vector<char> sized[2]; // a buffer already has room for its run
     for (int set = 0; set < 2; ++set) {
-        for (int part = 0; part < formatters; ++part)
+        for (int run = 0; run < runs; ++run)
             sets[set].push_back(std::make_unique<TextLines>());
-        sized[set].assign(static_cast<std::size_t>(formatters), 0);
+        sized[set].assign(static_cast<std::size_t>(runs), 0);
     }
     const auto writeWindow = [&](std::size_t w) {
         for (const auto& lines : sets[w % 2])
             out.writeLines(*lines);
     };
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(runs));
     for (std::size_t w = 0; w < windows; ++w) {
         const std::size_t start = w * window;
         const std::size_t count = std::min(window, dataRows - start);
-        RunParts(parts, [&](int part) {
-            if (part == 0) {
-                if (w > 0) writeWindow(w - 1);
-                return;
-            }
-            const int first = 1 + static_cast<int>(start + PartBegin(count, formatters, part - 1));
-            const int end = 1 + static_cast<int>(start + PartBegin(count, formatters, part));
-            TextLines& mine = *sets[w % 2][static_cast<std::size_t>(part - 1)];
-            char& hasRoom = sized[w % 2][static_cast<std::size_t>(part - 1)];
+        std::atomic<int> next{0};
+        std::atomic<int> firstFailed{runs};
+        const auto format = [&](int run) {
+            const int first = 1 + static_cast<int>(start + PartBegin(count, runs, run));
+            const int end = 1 + static_cast<int>(start + PartBegin(count, runs, run + 1));
+            TextLines& mine = *sets[w % 2][static_cast<std::size_t>(run)];
+            char& hasRoom = sized[w % 2][static_cast<std::size_t>(run)];
             mine.restart(firstLine + (first - 1));
             int row = first;
             try {
@@ -336,9 +339,19 @@ void WritePointLines(TextWriter& out, const Grid& grid, const PointFileWriter& w
                 WriteRows(mine, grid, writer, row, end, firstRefused);
             } catch (...) {
                 NoteFailedRow(firstRefused, row);
-                throw;
+                errors[static_cast<std::size_t>(run)] = std::current_exception();
+                NoteFailedRow(firstFailed, run);
+            }
+        };
+        RunParts(parts, [&](int part) {
+            if (part == 0 && w > 0) writeWindow(w - 1);
+            for (int run; (run = next.fetch_add(1, std::memory_order_relaxed)) < runs;) {
+                if (run > firstFailed.load(std::memory_order_relaxed)) break;
+                format(run);
             }
         });
+        for (const std::exception_ptr& e : errors)
+            if (e) std::rethrow_exception(e);
     }
     writeWindow(windows - 1);
 }
