@@ -70,14 +70,12 @@ struct RowColumns {
 
 namespace compute_rows_detail {
 
+// The row's input values into `values`, each stored as it is read.
 template <std::size_t In>
-std::array<long double, In> ReadRow(const Grid& input, int row,
-                                    const std::array<CellReader, In>& readers,
-                                    const RowColumns& columns) {
-    std::array<long double, In> values;
+void ReadRow(const Grid& input, int row, const std::array<CellReader, In>& readers,
+             const RowColumns& columns, std::array<long double, In>& values) {
     for (std::size_t i = 0; i < In; ++i)
         values[i] = ReadCell(input, columns.firstInput + static_cast<int>(i), row, readers[i]);
-    return values;
 }
 
 template <std::size_t In, std::size_t Out, typename Convert>
@@ -114,17 +112,22 @@ void ConvertGroup(const Grid& input, int& row, int end, Convert& convert,
     std::exception_ptr readError;
     try {
         for (; read < end; ++read)
-            values[static_cast<std::size_t>(read - first)] =
-                ReadRow<In>(input, read, readers, columns);
+            ReadRow<In>(input, read, readers, columns,
+                        values[static_cast<std::size_t>(read - first)]);
     } catch (...) {
         readError = std::current_exception(); // the rows before it are converted first
     }
     bool clean = true;
     ClearFpFaults();
     try {
-        for (int r = first; r < read; ++r)
-            results[static_cast<std::size_t>(r - first)] =
+        for (int r = first; r < read; ++r) {
+            const auto rowResults =
                 CallConvert<In, Out>(convert, values[static_cast<std::size_t>(r - first)], r);
+            // Value by value: the x87 stores the result as it is loaded, which a
+            // copy of the bytes would have to wait for.
+            for (std::size_t i = 0; i < Out; ++i)
+                results[static_cast<std::size_t>(r - first)][i] = rowResults[i];
+        }
     } catch (...) {
         clean = false;
     }
@@ -135,7 +138,8 @@ void ConvertGroup(const Grid& input, int& row, int end, Convert& convert,
         return;
     }
     for (; row < end; ++row) {
-        const auto rowValues = ReadRow<In>(input, row, readers, columns);
+        std::array<long double, In> rowValues;
+        ReadRow<In>(input, row, readers, columns, rowValues);
         FpGuard guard;
         const auto rowResults = CallConvert<In, Out>(convert, rowValues, row);
         guard.check();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -234,16 +235,47 @@ private:
         return std::all_of(text.begin(), text.end(),
                            [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     }
-    // Copies `text` to out, checking each byte on the way.
+    // A byte of `word` from 0x80, or (for a field) a ",".
+    static bool Refused(std::uint64_t word, bool field) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+        const std::uint64_t commas = word ^ (kOnes * ',');
+        const std::uint64_t comma = (commas - kOnes) & ~commas & kHigh; // a zero byte
+        return ((word & kHigh) | (field ? comma : 0)) != 0;
+    }
+    // Copies `text` to out and checks it, eight bytes at a time (the last
+    // word overlapping the one before it).
     static bool add(char*& out, const char* end, std::string_view text, bool field) {
-        if (text.size() > static_cast<std::size_t>(end - out)) return false;
-        unsigned char bad = 0;
-        for (const char c : text) {
-            *out++ = c;
-            bad |= static_cast<unsigned char>((field & (c == ',')) |
-                                              (static_cast<unsigned char>(c) >> 7));
+        const std::size_t n = text.size();
+        if (n > static_cast<std::size_t>(end - out)) return false;
+        const char* from = text.data();
+        bool bad = false;
+        if (n >= 8) {
+            for (std::size_t i = 0;; i += 8) {
+                const std::size_t at = std::min(i, n - 8);
+                std::uint64_t word;
+                std::memcpy(&word, from + at, 8);
+                std::memcpy(out + at, &word, 8);
+                bad |= Refused(word, field);
+                if (at == n - 8) break;
+            }
+        } else if (n >= 4) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + n - 4, 4);
+            std::memcpy(out, &head, 4);
+            std::memcpy(out + n - 4, &tail, 4);
+            bad = Refused(head | static_cast<std::uint64_t>(tail) << 32, field);
+        } else {
+            // Up to three bytes into a word of zeros (which holds nothing refused).
+            std::uint64_t word = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                out[i] = from[i];
+                word |= static_cast<std::uint64_t>(static_cast<unsigned char>(from[i])) << (8 * i);
+            }
+            bad = Refused(word, field);
         }
-        return bad == 0;
+        out += n;
+        return !bad;
     }
 
     const PointFileWriter& writer_;
