@@ -43,10 +43,10 @@
 //   (PartWriter::cell, on its thread); the other cells read as before, from
 //   any thread (the inputs beside the results, say). Nothing else changes
 //   the grid meanwhile, and merge() follows, also after an error.
+#include "core/bytes.h"
 #include "core/memory.h"
 
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -176,29 +176,8 @@ private:
     std::string_view text(const Cell& c) const;
     // A text of up to kInline bytes into c (it may lie in c itself).
     static void putInline(Cell& c, std::string_view text) {
-        // In two overlapping words read before anything is written: no call
-        // of memmove for the dozen bytes of a usual cell.
-        const char* from = text.data();
         const std::size_t n = text.size();
-        unsigned char* to = c.bytes + 1;
-        if (n >= 8) {
-            std::uint64_t head, tail;
-            std::memcpy(&head, from, 8);
-            std::memcpy(&tail, from + n - 8, 8);
-            std::memcpy(to, &head, 8);
-            std::memcpy(to + n - 8, &tail, 8);
-        } else if (n >= 4) {
-            std::uint32_t head, tail;
-            std::memcpy(&head, from, 4);
-            std::memcpy(&tail, from + n - 4, 4);
-            std::memcpy(to, &head, 4);
-            std::memcpy(to + n - 4, &tail, 4);
-        } else if (n > 0) {
-            const char first = from[0], middle = from[n / 2], last = from[n - 1];
-            to[0] = static_cast<unsigned char>(first);
-            to[n / 2] = static_cast<unsigned char>(middle);
-            to[n - 1] = static_cast<unsigned char>(last);
-        }
+        CopyShort(reinterpret_cast<char*>(c.bytes + 1), text.data(), n);
         c.bytes[0] = static_cast<unsigned char>(n);
     }
     void setCellSlowly(int col, int row, std::string_view text);

@@ -1,5 +1,6 @@
 #include "grid/pointfile.h"
 
+#include "core/bytes.h"
 #include "core/parallel.h"
 #include "core/textfile.h"
 #include "grid/cellerror.h"
@@ -242,39 +243,13 @@ private:
         const std::uint64_t comma = (commas - kOnes) & ~commas & kHigh; // a zero byte
         return ((word & kHigh) | (field ? comma : 0)) != 0;
     }
-    // Copies `text` to out and checks it, eight bytes at a time (the last
-    // word overlapping the one before it).
+    // Copies `text` to out and checks it on the way (CopyShort).
     static bool add(char*& out, const char* end, std::string_view text, bool field) {
-        const std::size_t n = text.size();
-        if (n > static_cast<std::size_t>(end - out)) return false;
-        const char* from = text.data();
+        if (text.size() > static_cast<std::size_t>(end - out)) return false;
         bool bad = false;
-        if (n >= 8) {
-            for (std::size_t i = 0;; i += 8) {
-                const std::size_t at = std::min(i, n - 8);
-                std::uint64_t word;
-                std::memcpy(&word, from + at, 8);
-                std::memcpy(out + at, &word, 8);
-                bad |= Refused(word, field);
-                if (at == n - 8) break;
-            }
-        } else if (n >= 4) {
-            std::uint32_t head, tail;
-            std::memcpy(&head, from, 4);
-            std::memcpy(&tail, from + n - 4, 4);
-            std::memcpy(out, &head, 4);
-            std::memcpy(out + n - 4, &tail, 4);
-            bad = Refused(head | static_cast<std::uint64_t>(tail) << 32, field);
-        } else {
-            // Up to three bytes into a word of zeros (which holds nothing refused).
-            std::uint64_t word = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                out[i] = from[i];
-                word |= static_cast<std::uint64_t>(static_cast<unsigned char>(from[i])) << (8 * i);
-            }
-            bad = Refused(word, field);
-        }
-        out += n;
+        CopyShort(out, text.data(), text.size(),
+                  [&](std::uint64_t word) { bad |= Refused(word, field); });
+        out += text.size();
         return !bad;
     }
 

@@ -71,6 +71,23 @@ TEST(Grid, ShortAndLongTextsSurviveRowMoves) {
     EXPECT_EQ(g.cell(0, 3), kLong);
 }
 
+// A short text taken from the very cell it replaces, at any offset and of
+// any length (the bytes overlap), directly and through a part writer.
+TEST(Grid, AShortTextFromTheCellItReplaces) {
+    const std::string full = "abcdefghijklmno"; // the most a cell holds inline
+    for (std::size_t from = 0; from <= full.size(); ++from)
+        for (std::size_t length = 0; from + length <= full.size(); ++length) {
+            Grid g(1, 3);
+            g.setCell(0, 1, full);
+            g.setCell(0, 1, g.cell(0, 1).substr(from, length));
+            EXPECT_EQ(g.cell(0, 1), full.substr(from, length)) << from << " " << length;
+            g.setCell(0, 2, full);
+            Grid::PartWriter writer(g, 2, 3);
+            writer.setCell(0, 2, writer.cell(0, 2).substr(from, length));
+            EXPECT_EQ(writer.cell(0, 2), full.substr(from, length)) << from << " " << length;
+        }
+}
+
 TEST(Grid, RowCountGrowsEmptyAndShrinkDropsRows) {
     Grid g(2);
     g.setRowCount(5);
