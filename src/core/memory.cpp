@@ -76,34 +76,33 @@ std::size_t AvailableMemory() {
 }
 
 namespace {
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
-std::size_t RoundedToHugePages(std::size_t bytes) {
-    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+// From this size a block is a mapping of its own.
+constexpr std::size_t kLargeBlock = std::size_t(2) << 20;
+
+std::size_t RoundedToPages(std::size_t bytes) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
 }
+
 } // namespace
 
 void* AllocateLarge(std::size_t bytes) {
-    if (bytes < kHugePage) return ::operator new(bytes);
-    if (bytes > std::size_t(-1) - 2 * kHugePage) throw std::bad_alloc();
-    const std::size_t rounded = RoundedToHugePages(bytes);
-    // One huge page more than needed, and the ends beyond an aligned run given back.
-    void* map = ::mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (map == MAP_FAILED) throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(map);
-    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
-    if (aligned > start) ::munmap(map, aligned - start);
-    if (const std::size_t tail = start + kHugePage - aligned; tail > 0)
-        ::munmap(reinterpret_cast<void*>(aligned + rounded), tail);
-    void* p = reinterpret_cast<void*>(aligned);
-    ::madvise(p, rounded, MADV_HUGEPAGE); // a hint: without huge pages nothing changes
+    if (bytes < kLargeBlock) return ::operator new(bytes);
+    if (bytes > std::size_t(-1) / 2) throw std::bad_alloc();
+    // Small pages, not huge ones: a huge page needs 2 MiB of free memory in
+    // one piece, which a virtual machine's host may have taken back and must
+    // supply again at the first touch, several times slower than the small
+    // pages the kernel has at hand.
+    void* p = ::mmap(nullptr, RoundedToPages(bytes), PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
     return p;
 }
 
 void* AllocateLargeZeroed(std::size_t bytes) {
     void* p = AllocateLarge(bytes);
-    if (bytes < kHugePage) std::memset(p, 0, bytes);
+    if (bytes < kLargeBlock) std::memset(p, 0, bytes);
     return p;
 }
 
@@ -121,8 +120,8 @@ void PrepareForWriting(void* p, std::size_t bytes) noexcept {
 }
 
 void FreeLarge(void* p, std::size_t bytes) noexcept {
-    if (bytes < kHugePage)
+    if (bytes < kLargeBlock)
         ::operator delete(p);
     else
-        ::munmap(p, RoundedToHugePages(bytes));
+        ::munmap(p, RoundedToPages(bytes));
 }

@@ -10,12 +10,11 @@
 // group allows less. A large number when neither can be read.
 std::size_t AvailableMemory();
 
-// Large blocks (from 2 MiB) on huge pages where the kernel offers them: a
-// million-row grid is touched in 2 MiB pages instead of 4 KiB ones, which
-// takes most of the page faults out of filling it. They come straight from
-// the kernel, so they hold zeros until written (nothing is touched before
-// that: the kernel clears each page where it is first written, on whichever
-// core writes it). Smaller blocks as new.
+// Large blocks (from 2 MiB) straight from the kernel: they hold zeros until
+// written, and nothing is touched before that (the kernel clears each page
+// where it is first written, on whichever core writes it; a part about to
+// write a run of rows has them mapped at once, PrepareForWriting). Only what
+// is written takes memory. Smaller blocks as new.
 void* AllocateLarge(std::size_t bytes);
 void FreeLarge(void* p, std::size_t bytes) noexcept;
 // AllocateLarge, the block holding zeros (a small one is cleared here).

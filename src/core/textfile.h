@@ -169,8 +169,7 @@ protected:
         if (buffer_.size() >= fullAt_) full();
     }
 
-    // In large blocks: the parts of a large file are built at once, and
-    // fresh memory is touched in huge pages.
+    // In large blocks (AllocateLarge): only what is written takes memory.
     std::basic_string<char, std::char_traits<char>, LargeBlockAllocator<char>> buffer_;
     long long line_;
 
