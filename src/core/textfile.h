@@ -84,8 +84,9 @@ public:
     // bytes before a 0x1A (the reader is then at its end). Empty only at the
     // end. Valid until the reader is next used; read them with LineCursor.
     std::string_view readLines(std::size_t size);
-    // About how many lines the file has, from its size and the first block
-    // read; never more than the size allows (one line per byte, plus one).
+    // About how many lines the file has, from its size and the start of the
+    // block read last (of the first chunk before any); never more than the
+    // size allows (one line per byte, plus one).
     std::size_t estimatedLineCount();
 
 private:

@@ -177,11 +177,13 @@ void ReadPointLines(TextReader& in, Grid& grid, const PointFileReader& reader,
     // what the file can hold (a file of line ends has one row per byte) and
     // half the memory allowed (the estimate is only a hint).
     RowMemory memory{.rowBytes = Grid::rowBytes(grid.colCount()), .limit = memoryLimit};
-    rows.reserveRows(static_cast<int>(
-        std::min({in.estimatedLineCount() + 2, memoryLimit / 2 / memory.rowBytes, kMaxRows})));
     int row = 1; // the next row to fill
     for (std::string_view block;
          !(block = in.readLines(CurrentParallelPolicy().blockBytes)).empty();) {
+        // Estimated from the first block, read straight into the block's buffer.
+        if (row == 1)
+            rows.reserveRows(static_cast<int>(std::min(
+                {in.estimatedLineCount() + 2, memoryLimit / 2 / memory.rowBytes, kMaxRows})));
         // On one core as well: the block's rows added at once and written
         // through one writer, instead of a row at a time.
         const std::size_t lines = EstimatedLines(block);
