@@ -13,7 +13,8 @@
 // (in one word), below that the bytes themselves in one word (the rest zero).
 // More than 16 bytes go eight at a time, the last word overlapping the one
 // before it; they must not overlap.
-template <typename See> void CopyShort(char* to, const char* from, std::size_t n, See&& see) {
+template <typename See>
+[[gnu::always_inline]] inline void CopyShort(char* to, const char* from, std::size_t n, See&& see) {
     if (n > 16) {
         std::uint64_t word;
         for (std::size_t at = 0; at + 8 < n; at += 8) {
@@ -55,6 +56,6 @@ template <typename See> void CopyShort(char* to, const char* from, std::size_t n
 }
 
 // CopyShort without looking at the bytes.
-inline void CopyShort(char* to, const char* from, std::size_t n) {
+[[gnu::always_inline]] inline void CopyShort(char* to, const char* from, std::size_t n) {
     CopyShort(to, from, n, [](std::uint64_t) {});
 }

@@ -241,7 +241,7 @@ void WriteEightDigits(std::uint32_t v, char* out) {
 
 // Writes the `count` last decimal digits of v (leading zeros included) so that
 // they end right before `end`; returns v without them (v / 10^count).
-std::uint64_t WriteDigits(std::uint64_t v, int count, char* end) {
+[[gnu::always_inline]] inline std::uint64_t WriteDigits(std::uint64_t v, int count, char* end) {
     for (; count >= 8; count -= 8) {
         end -= 8;
         WriteEightDigits(static_cast<std::uint32_t>(v % 100000000), end);
@@ -470,7 +470,10 @@ constexpr auto kHalfThresholds = MakeHalfThresholds();
 // or an I of nines that could carry into a new digit, is left to the other
 // paths, as are values below 1 unit of the last decimal and from 10^17 units).
 // Writes the text to `out`; its length, or 0 when the value is left.
-std::size_t ExactNumToStr(int decimals, long double x, char* out) {
+template <int kDecimals>
+[[gnu::always_inline]] inline std::size_t ExactNumToStrWith(int decimals, long double x,
+                                                            char* out) {
+    if constexpr (kDecimals >= 0) decimals = kDecimals;
     unsigned char bytes[sizeof(long double)];
     std::memcpy(bytes, &x, sizeof bytes);
     std::uint64_t m;
@@ -506,6 +509,21 @@ std::size_t ExactNumToStr(int decimals, long double x, char* out) {
     WriteDigits(WriteDigits(scaled, decimals, end), intDigits, out + intDigits);
     out[intDigits] = '.';
     return static_cast<std::size_t>(end - start);
+}
+
+// The counts of decimals the grids use most, known when compiled: their
+// digits are written without loops.
+std::size_t ExactNumToStr(int decimals, long double x, char* out) {
+    switch (decimals) {
+    case 3:
+        return ExactNumToStrWith<3>(decimals, x, out);
+    case 4:
+        return ExactNumToStrWith<4>(decimals, x, out);
+    case 10:
+        return ExactNumToStrWith<10>(decimals, x, out);
+    default:
+        return ExactNumToStrWith<-1>(decimals, x, out);
+    }
 }
 
 } // namespace
