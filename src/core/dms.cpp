@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -128,7 +129,8 @@ long double DmsTextToDeg(std::string_view text) {
 long double DegToDms(long double deg) {
     const DmsParts p = SplitDegrees(deg);
     const long double dms = p.minutes / 100 + p.degrees + p.seconds / 10000;
-    if (!geodesy_detail::IsFinite(dms)) CheckFinite(dms);
+    // Compared where the value is, in its register (not stored to read its exponent).
+    if (!(std::fabs(dms) <= LDBL_MAX)) CheckFinite(dms);
     return dms;
 }
 

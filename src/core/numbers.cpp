@@ -529,12 +529,14 @@ std::size_t ExactNumToStr(int decimals, long double x, char* out) {
 } // namespace
 
 std::string NumToStr(int decimals, long double x) {
-    if (!std::isfinite(x)) return NonFiniteText(x);
     decimals = std::max(decimals, 0);
+    // The exact path takes only finite values, read from their bits (x lies
+    // in memory already: loading it into the x87 first would wait for it).
     if (decimals <= 18) {
         char text[40];
         if (const std::size_t length = ExactNumToStr(decimals, x, text)) return {text, length};
     }
+    if (!std::isfinite(x)) return NonFiniteText(x);
     if (std::string text; decimals <= 18 && FastNumToStr(decimals, x, text)) return text;
     return numbers_detail::NumToStrDigitByDigit(decimals, x);
 }
