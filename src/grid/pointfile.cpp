@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -300,67 +301,92 @@ void WritePointLines(TextWriter& out, const Grid& grid, const PointFileWriter& w
         WriteRows(out, grid, writer, row, grid.rowCount(), firstRefused);
         return;
     }
-    // A window of rows at a time: the calling thread writes the last window
-    // to the file while the other parts format and encode the next one (and
-    // then helps them), in runs taken as parts come free, each run into a
-    // buffer of its own (two sets, kept from window to window): the text of
-    // the whole file is never held, and the writing does not wait for all of
-    // it. A refusal is that of the first refused cell in row order (the first
-    // failing run, and runs are taken in row order), and nothing after it is
-    // written (the temporary file is then removed).
-    const std::size_t window =
-        std::max(CurrentParallelPolicy().window, static_cast<std::size_t>(parts));
-    const std::size_t windows = (dataRows + window - 1) / window;
-    const int runs = RunsFor(std::min(window, dataRows), parts);
-    const long long firstLine = out.lineNumber();
-    std::vector<std::unique_ptr<TextLines>> sets[2];
-    std::vector<char> sized[2]; // a buffer already has room for its run
-    for (int set = 0; set < 2; ++set) {
-        for (int run = 0; run < runs; ++run)
-            sets[set].push_back(std::make_unique<TextLines>());
-        sized[set].assign(static_cast<std::size_t>(runs), 0);
-    }
-    const auto writeWindow = [&](std::size_t w) {
-        for (const auto& lines : sets[w % 2])
-            out.writeLines(*lines);
+    // Runs of rows taken in row order by the parts, each formatted and encoded
+    // into one of a ring of buffers; whichever part finishes a run writes the
+    // runs that are ready from the next one to write on (one part at a time),
+    // and a part whose buffer still holds a run not yet written waits for it.
+    // So no part waits for all the others, only the ring's text is held (about
+    // a window of rows), and a part alone (no other thread to be had) formats
+    // and writes each run in turn. The writing stops at the first failing run,
+    // so a refusal is that of the first refused cell in row order and nothing
+    // after it is written (the temporary file is then removed).
+    struct Slot {
+        TextLines lines;
+        bool sized = false; // has room for a run's lines
+        std::exception_ptr error;
+        std::atomic<bool> ready{false};
     };
-    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(runs));
-    for (std::size_t w = 0; w < windows; ++w) {
-        const std::size_t start = w * window;
-        const std::size_t count = std::min(window, dataRows - start);
-        std::atomic<int> next{0};
-        std::atomic<int> firstFailed{runs};
-        const auto format = [&](int run) {
-            const int first = 1 + static_cast<int>(start + PartBegin(count, runs, run));
-            const int end = 1 + static_cast<int>(start + PartBegin(count, runs, run + 1));
-            TextLines& mine = *sets[w % 2][static_cast<std::size_t>(run)];
-            char& hasRoom = sized[w % 2][static_cast<std::size_t>(run)];
-            mine.restart(firstLine + (first - 1));
+    const long slots = 2L * parts;
+    const std::size_t runRows =
+        std::max<std::size_t>(CurrentParallelPolicy().window / static_cast<std::size_t>(slots), 1);
+    const long runs = static_cast<long>((dataRows + runRows - 1) / runRows);
+    const long long firstLine = out.lineNumber();
+    const std::unique_ptr<Slot[]> ring(new Slot[static_cast<std::size_t>(slots)]);
+    constexpr long kStopped = std::numeric_limits<long>::max();
+    std::atomic<long> next{0};
+    std::atomic<long> written{0}; // runs on their way to the file; kStopped after a failure
+    std::atomic<bool> writing{false};
+    std::exception_ptr failure; // set while `writing` is held, read once every part is done
+    const auto slotOf = [&](long run) -> Slot& {
+        return ring[static_cast<std::size_t>(run % slots)];
+    };
+    const auto writeReady = [&] {
+        while (!writing.exchange(true)) {
+            long w = written.load();
+            try {
+                for (; w < runs && slotOf(w).ready.load(); written.notify_all()) {
+                    Slot& slot = slotOf(w);
+                    if (slot.error) {
+                        failure = slot.error;
+                        w = kStopped;
+                        break;
+                    }
+                    out.writeLines(slot.lines);
+                    slot.ready.store(false);
+                    written.store(++w);
+                }
+            } catch (...) {
+                failure = std::current_exception();
+                w = kStopped;
+            }
+            if (w == kStopped) {
+                written.store(kStopped);
+                written.notify_all();
+            }
+            writing.store(false);
+            // A run made ready meanwhile, whose part found the writing taken.
+            const long now = written.load();
+            if (now >= runs || !slotOf(now).ready.load()) return;
+        }
+    };
+    RunParts(parts, [&](int) {
+        for (long run; (run = next.fetch_add(1)) < runs;) {
+            for (long w = written.load(); w <= run - slots; w = written.load())
+                written.wait(w);
+            if (written.load() == kStopped) return;
+            Slot& slot = slotOf(run);
+            const int first = 1 + static_cast<int>(static_cast<std::size_t>(run) * runRows);
+            const int end =
+                1 +
+                static_cast<int>(std::min(dataRows, static_cast<std::size_t>(run + 1) * runRows));
+            slot.lines.restart(firstLine + (first - 1));
             int row = first;
             try {
-                if (!hasRoom && first < end) {
+                if (!slot.sized) {
                     // The first line tells about how long the others are.
-                    WriteRows(mine, grid, writer, row, first + 1, firstRefused);
-                    mine.reserve(
-                        mine.bytes().size() * static_cast<std::size_t>(end - first) / 8 * 9 + 64);
-                    hasRoom = 1;
+                    WriteRows(slot.lines, grid, writer, row, first + 1, firstRefused);
+                    slot.lines.reserve(slot.lines.bytes().size() * runRows / 8 * 9 + 64);
+                    slot.sized = true;
                 }
-                WriteRows(mine, grid, writer, row, end, firstRefused);
+                WriteRows(slot.lines, grid, writer, row, end, firstRefused);
             } catch (...) {
                 NoteFailedRow(firstRefused, row);
-                errors[static_cast<std::size_t>(run)] = std::current_exception();
-                NoteFailedRow(firstFailed, run);
+                slot.error = std::current_exception();
             }
-        };
-        RunParts(parts, [&](int part) {
-            if (part == 0 && w > 0) writeWindow(w - 1);
-            for (int run; (run = next.fetch_add(1, std::memory_order_relaxed)) < runs;) {
-                if (run > firstFailed.load(std::memory_order_relaxed)) break;
-                format(run);
-            }
-        });
-        for (const std::exception_ptr& e : errors)
-            if (e) std::rethrow_exception(e);
-    }
-    writeWindow(windows - 1);
+            slot.ready.store(true);
+            writeReady();
+        }
+    });
+    writeReady();
+    if (failure) std::rethrow_exception(failure);
 }
