@@ -175,8 +175,9 @@ echo "  largest differences from proj_gauss: $(plane_diff "$work/forward.proj.tx
     "$(plane_diff "$work/forward.cs2cs.txt" 1) m, $(geo_diff "$work/inverse.cs2cs.txt" 1)\""
 
 # In the same run: "转换计算" of a million rows in a shown window (the click
-# to the repainted grid) and the import of a million-line point file.
-for b in forms_bench_gauss:'BM_WindowConvert' forms_bench_grid:'BM_ImportMillionPoints'; do
+# to the repainted grid), the import of a million-line point file into a grid
+# and its save (in one process each, repeated: not cold).
+for b in forms_bench_gauss:'BM_WindowConvert' forms_bench_grid:'BM_(Import|Save)MillionPoints'; do
     program="$build/bench/${b%%:*}"
     [ -x "$program" ] || continue
     QT_QPA_PLATFORM=offscreen "$program" --benchmark_filter="${b#*:}" 2>/dev/null |
