@@ -9,9 +9,15 @@
 # Usage: bench/gauss_same_outputs.sh BUILD_DIR REFERENCE
 #   REFERENCE: a gauss_pipeline program, or a git revision whose
 #   gauss_pipeline is built first (Release, in a temporary folder).
+# Without a reference (scripts/bench.sh runs every script with the build
+# folder only) nothing is compared.
 set -euo pipefail
 build="${1:?usage: $0 BUILD_DIR REFERENCE}"
-reference="${2:?usage: $0 BUILD_DIR REFERENCE}"
+if [ $# -lt 2 ]; then
+    echo "gauss_same_outputs.sh: no reference given (usage: $0 BUILD_DIR REFERENCE), nothing compared"
+    exit 0
+fi
+reference="$2"
 pipeline="$build/bench/gauss_pipeline"
 [ -x "$pipeline" ] || { echo "missing $pipeline (build with -DKARBONEL_BENCH=ON)" >&2; exit 1; }
 
@@ -81,7 +87,8 @@ compare() { # kind options... -- input
             cmp -s "$work/$name.ref.err" "$work/$name.new.err" ||
                 verdict="DIFFERENT message: $(cat "$work/$name.new.err")"
         elif ! cmp -s "$work/$name.ref" "$work/$name.new"; then
-            verdict="DIFFERENT: $(cmp "$work/$name.ref" "$work/$name.new" | head -1)"
+            verdict="DIFFERENT from $(cmp "$work/$name.ref" "$work/$name.new" |
+                sed 's/.*differ: //' || true)"
         fi
         [ "$verdict" = same ] || failed=1
         printf '  %-28s %-10s %s (%s lines)\n' "$name" "$setting" "$verdict" \
