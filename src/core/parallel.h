@@ -65,7 +65,9 @@ inline std::size_t PartBegin(std::size_t items, int parts, int part) {
 }
 
 // Runs part(0) .. part(parts - 1), part 0 on the calling thread, the others
-// on threads of their own, and waits for all.
+// on threads of their own, and waits for all. The threads are kept from call
+// to call (a call made while another runs, or from a part, makes its own); a
+// part none has begun by the end of part 0 runs on the calling thread.
 void RunParts(int parts, const std::function<void(int)>& part);
 
 // Parts that stop at their first failure and leave the rest to the first
