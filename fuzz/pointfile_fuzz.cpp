@@ -3,7 +3,7 @@
 // (a NUL before the end) with the grid as it was; the heading row stays,
 // one row per line, every cell well-formed UTF-8 without a line end; a grid
 // that saves reads back cell for cell; read in parts on several threads, the
-// grid is that of one core.
+// grid is that of one core, and saved so, the file (or refusal) too.
 #include "asan_options.h"
 #include "conversion/compensation.h"
 #include "conversion/gauss.h"
@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -80,6 +82,23 @@ Imported Snapshot(const Grid& grid, ImportEnd end) {
     return i;
 }
 
+// A save's file, or its refusal.
+struct Save {
+    bool refused = false;
+    std::string text; // the bytes saved, or the refusal's message
+    bool operator==(const Save&) const = default;
+};
+
+Save SaveOf(const Grid& grid, const PointFileWriter& writer) {
+    try {
+        WritePointFile(SavePath(), grid, writer);
+    } catch (const SaveRefusedError& e) {
+        return {.refused = true, .text = e.what()};
+    }
+    std::ifstream in(SavePath(), std::ios::binary);
+    return {.text = std::string(std::istreambuf_iterator<char>(in), {})};
+}
+
 Grid OldGrid(int cols) {
     Grid grid(cols, 3);
     for (int c = 0; c < cols; ++c)
@@ -128,14 +147,20 @@ void ReadWithSpec(const std::string& path, const std::uint8_t* data, std::size_t
             FUZZ_CHECK(cell.find_first_of("\r\n\x1a") == std::string_view::npos);
         }
 
-    // Saved through the matching columns, the rows read back as they were.
-    if (!saveAndReread) return;
+    // Saved through the matching columns, the rows read back as they were;
+    // saved in runs of a few rows on threads, the same bytes or refusal.
+    if (!saveAndReread && !split) return;
     const PointFileWriter writer{.columns = reader.columns};
-    try {
-        WritePointFile(SavePath(), grid, writer);
-    } catch (const SaveRefusedError&) {
-        return; // a "," in the last field or U+FFFD, which GBK cannot hold
+    const Save saved = SaveOf(grid, writer);
+    if (split) {
+        const ScopedParallelPolicy splitting({.minItems = 2,
+                                              .minItemsPerPart = 1,
+                                              .workers = 2 + static_cast<int>(size % 3),
+                                              .window = 1 + size % 13});
+        FUZZ_CHECK(SaveOf(grid, writer) == saved);
     }
+    // A "," in the last field or U+FFFD, which GBK cannot hold, refuses the save.
+    if (!saveAndReread || saved.refused) return;
     Grid back(cols, 2);
     ReadPointFile(SavePath(), back, reader, kMemoryLimit);
     FUZZ_CHECK(back.rowCount() == grid.rowCount());

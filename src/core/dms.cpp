@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -71,28 +72,56 @@ long double DmsToDeg(long double dms) {
 long double DmsTextToDeg(std::string_view text) {
     // For a text of at most 18 digits, NumToStr(16) of its value gives its own
     // digits back, padded with zeros (18 decimal digits survive the trip through
-    // a 64-bit mantissa), so the pieces can be taken from the text itself.
-    std::string_view digits = text;
-    const bool negative = !digits.empty() && digits.front() == '-';
-    if (negative) digits.remove_prefix(1);
-    const std::size_t point = std::min(digits.find('.'), digits.size());
-    std::string_view whole = digits.substr(0, point);
-    const std::string_view fraction = digits.substr(std::min(point + 1, digits.size()));
-    while (whole.size() > 1 && whole.front() == '0')
-        whole.remove_prefix(1);
-    const auto allDigits = [](std::string_view s) {
-        return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (whole.empty() || point + 1 == digits.size() || fraction.size() > 16 ||
-        whole.size() + fraction.size() > kExactDigits || !allDigits(whole) || !allDigits(fraction))
-        return DmsToDeg(StrToNum(text));
-    char decimals[17] = "0000000000000000";
-    std::memcpy(decimals, fraction.data(), fraction.size());
-    const std::string_view padded(decimals, 16);
-    const long double value =
-        static_cast<long double>(DecimalDigits(padded.substr(0, 2))) / 60 +
-        static_cast<long double>(DecimalDigits(whole)) +
-        static_cast<long double>(DecimalDigits(padded.substr(2))) / 1e12L / 3600;
+    // a 64-bit mantissa), so the pieces can be taken from the text itself, in
+    // one pass: [-] whole digits [. up to 16 digits].
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    p += negative;
+    const auto digit = [&] { return p != end && static_cast<unsigned char>(*p - '0') <= 9; };
+    const char* const first = p;
+    while (p != end && *p == '0')
+        ++p;
+    const char* const significant = p;
+    std::uint64_t whole = 0; // wraps only for texts left to the general reading
+    for (; digit(); ++p)
+        whole = whole * 10 + static_cast<unsigned char>(*p - '0');
+    const std::size_t wholeDigits = std::max<std::size_t>(p - significant, 1);
+    std::uint64_t fraction = 0;
+    std::size_t fractionDigits = 0;
+    bool plain = p != first;
+    if (plain && p != end) {
+        plain = *p == '.' && p + 1 != end;
+        const char* const point = ++p;
+        for (; digit(); ++p)
+            fraction = fraction * 10 + static_cast<unsigned char>(*p - '0');
+        fractionDigits = static_cast<std::size_t>(p - point);
+        plain = plain && p == end && fractionDigits <= 16;
+    }
+    if (!plain || wholeDigits + fractionDigits > kExactDigits) return DmsToDeg(StrToNum(text));
+    // The 16 decimals: two of minutes, fourteen of seconds (twelve after their point).
+    constexpr std::uint64_t kSecondsUnit = 100000000000000ULL; // 10^14
+    constexpr std::uint64_t kScale[] = {10000000000000000ULL,
+                                        1000000000000000ULL,
+                                        100000000000000ULL,
+                                        10000000000000ULL,
+                                        1000000000000ULL,
+                                        100000000000ULL,
+                                        10000000000ULL,
+                                        1000000000ULL,
+                                        100000000ULL,
+                                        10000000ULL,
+                                        1000000ULL,
+                                        100000ULL,
+                                        10000ULL,
+                                        1000ULL,
+                                        100ULL,
+                                        10ULL,
+                                        1ULL}; // 10^(16 - digits)
+    const std::uint64_t decimals = fraction * kScale[fractionDigits];
+    const long double value = static_cast<long double>(decimals / kSecondsUnit) / 60 +
+                              static_cast<long double>(whole) +
+                              static_cast<long double>(decimals % kSecondsUnit) / 1e12L / 3600;
     // As DmsToDeg: only a value below zero is negated ("-0" reads 0).
     return negative && value != 0 ? -value : value;
 }
@@ -100,7 +129,8 @@ long double DmsTextToDeg(std::string_view text) {
 long double DegToDms(long double deg) {
     const DmsParts p = SplitDegrees(deg);
     const long double dms = p.minutes / 100 + p.degrees + p.seconds / 10000;
-    if (!geodesy_detail::IsFinite(dms)) CheckFinite(dms);
+    // Compared where the value is, in its register (not stored to read its exponent).
+    if (!(std::fabs(dms) <= LDBL_MAX)) CheckFinite(dms);
     return dms;
 }
 

@@ -11,6 +11,11 @@ inline constexpr int kFpFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 // Clears the invalid, division-by-zero and overflow flags.
 void ClearFpFaults();
 
+// True when a fault flag is set (the flags stay as they are).
+inline bool FpFaultsRaised() {
+    return std::fetestexcept(kFpFaults) != 0;
+}
+
 // Throws ArithmeticError if a fault flag is set (invalid before division by
 // zero before overflow) and clears the flags it found.
 void CheckFpFaults();

@@ -6,6 +6,7 @@
 #include "core/geodesydetail.h"
 #include "core/sincos.h"
 
+#include <cfloat>
 #include <cmath>
 
 using namespace geodesy_detail;
@@ -74,6 +75,6 @@ XY BLtoXY(long double B, long double l) {
 
 long double StripZoneNumber(long double y) {
     const long double stripped = y - Truncate(y / 1000000) * 1000000;
-    if (!IsFinite(stripped)) CheckFinite(stripped);
+    if (!(std::fabs(stripped) <= LDBL_MAX)) CheckFinite(stripped); // in its register
     return stripped;
 }

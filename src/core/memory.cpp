@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <new>
 #include <unistd.h>
 
 namespace {
@@ -74,20 +76,52 @@ std::size_t AvailableMemory() {
 }
 
 namespace {
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+// From this size a block is a mapping of its own.
+constexpr std::size_t kLargeBlock = std::size_t(2) << 20;
+
+std::size_t RoundedToPages(std::size_t bytes) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
 }
 
+} // namespace
+
 void* AllocateLarge(std::size_t bytes) {
-    if (bytes < kHugePage) return ::operator new(bytes);
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* p = ::operator new(rounded, std::align_val_t(kHugePage));
-    ::madvise(p, rounded, MADV_HUGEPAGE); // a hint: without huge pages nothing changes
+    if (bytes < kLargeBlock) return ::operator new(bytes);
+    if (bytes > std::size_t(-1) / 2) throw std::bad_alloc();
+    // Small pages, not huge ones: a huge page needs 2 MiB of free memory in
+    // one piece, which a virtual machine's host may have taken back and must
+    // supply again at the first touch, several times slower than the small
+    // pages the kernel has at hand.
+    void* p = ::mmap(nullptr, RoundedToPages(bytes), PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
     return p;
 }
 
+void* AllocateLargeZeroed(std::size_t bytes) {
+    void* p = AllocateLarge(bytes);
+    if (bytes < kLargeBlock) std::memset(p, 0, bytes);
+    return p;
+}
+
+void PrepareForWriting(void* p, std::size_t bytes) noexcept {
+#ifdef MADV_POPULATE_WRITE
+    if (bytes == 0) return;
+    const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(p) & ~(page - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(p) + bytes;
+    ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+    static_cast<void>(p);
+    static_cast<void>(bytes);
+#endif
+}
+
 void FreeLarge(void* p, std::size_t bytes) noexcept {
-    if (bytes < kHugePage)
+    if (bytes < kLargeBlock)
         ::operator delete(p);
     else
-        ::operator delete(p, std::align_val_t(kHugePage));
+        ::munmap(p, RoundedToPages(bytes));
 }

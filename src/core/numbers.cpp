@@ -230,23 +230,43 @@ constexpr auto MakeDigitPairs() {
 }
 constexpr auto kDigitPairs = MakeDigitPairs();
 
-// Writes the `count` last decimal digits of v (leading zeros included) so that
-// they end right before `end`.
-void WriteDigits(std::uint64_t v, int count, char* end) {
-    while (count >= 2) {
-        end -= 2;
-        std::memcpy(end, kDigitPairs.v + 2 * (v % 100), 2);
-        v /= 100;
-        count -= 2;
-    }
-    if (count == 1) *--end = char('0' + v % 10);
+// The digits of v < 10^8, leading zeros included, at out[0..8).
+void WriteEightDigits(std::uint32_t v, char* out) {
+    const std::uint32_t high = v / 10000, low = v % 10000;
+    std::memcpy(out, kDigitPairs.v + 2 * (high / 100), 2);
+    std::memcpy(out + 2, kDigitPairs.v + 2 * (high % 100), 2);
+    std::memcpy(out + 4, kDigitPairs.v + 2 * (low / 100), 2);
+    std::memcpy(out + 6, kDigitPairs.v + 2 * (low % 100), 2);
 }
 
+// Writes the `count` last decimal digits of v (leading zeros included) so that
+// they end right before `end`; returns v without them (v / 10^count).
+[[gnu::always_inline]] inline std::uint64_t WriteDigits(std::uint64_t v, int count, char* end) {
+    for (; count >= 8; count -= 8) {
+        end -= 8;
+        WriteEightDigits(static_cast<std::uint32_t>(v % 100000000), end);
+        v /= 100000000;
+    }
+    if (count == 0) return v;
+    const std::uint64_t high = v / 100000000;
+    auto rest = static_cast<std::uint32_t>(v % 100000000);
+    for (int left = count; left >= 2; left -= 2) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs.v + 2 * (rest % 100), 2);
+        rest /= 100;
+    }
+    if (count % 2 == 1) {
+        *--end = char('0' + rest % 10);
+        rest /= 10;
+    }
+    return high * kUPow10.v[8 - count] + rest;
+}
+
+// The number of decimal digits of v (1 for 0): from its bit length, as
+// 1233 / 4096 ~ log10(2) gives it, then one comparison.
 int DecimalLength(std::uint64_t v) {
-    int n = 1;
-    while (n < 20 && v >= kUPow10.v[n])
-        ++n;
-    return n;
+    const int estimate = ((64 - __builtin_clzll(v | 1)) * 1233) >> 12;
+    return std::max(estimate + 1 - (v < kUPow10.v[estimate]), 1);
 }
 
 // LDBL_MAX is 1.18973149535723176502e4932: to nearest it gives ...177e4932,
@@ -314,22 +334,21 @@ bool ReadPlainDecimal(std::string_view s, long double& out) {
     const char* const end = p + s.size();
     const bool negative = p != end && *p == '-';
     p += negative;
-    std::uint64_t mantissa = 0;
-    int digits = 0;
-    int fraction = -1; // digits after the point, -1 before it
-    for (; p != end; ++p) {
-        const unsigned d = static_cast<unsigned char>(*p) - unsigned('0');
-        if (d <= 9) {
-            mantissa = mantissa * 10 + d;
-            ++digits;
-            fraction += fraction >= 0;
-        } else if (*p == '.' && fraction < 0) {
-            fraction = 0;
-        } else {
-            return false;
-        }
+    const auto digit = [&] { return p != end && static_cast<unsigned char>(*p - '0') <= 9; };
+    std::uint64_t mantissa = 0; // wraps only for texts refused below
+    const char* const first = p;
+    for (; digit(); ++p)
+        mantissa = mantissa * 10 + static_cast<unsigned char>(*p - '0');
+    int digits = static_cast<int>(p - first);
+    int fraction = 0; // digits after the point
+    if (p != end && *p == '.') {
+        const char* const point = ++p;
+        for (; digit(); ++p)
+            mantissa = mantissa * 10 + static_cast<unsigned char>(*p - '0');
+        fraction = static_cast<int>(p - point);
+        digits += fraction;
     }
-    if (digits == 0 || digits > 19) return false;
+    if (p != end || digits == 0 || digits > 19) return false;
     long double v = static_cast<long double>(mantissa);
     if (fraction > 0) v /= kPow10.v[fraction];
     out = negative ? -v : v;
@@ -422,20 +441,102 @@ bool FastNumToStr(int decimals, long double x, std::string& text) {
     if (negative) *out++ = '-';
     if (decimals > 0) {
         char* end = text.data() + text.size();
-        WriteDigits(scaled % kUPow10.v[decimals], decimals, end);
         out[intDigits] = '.';
-        WriteDigits(scaled / kUPow10.v[decimals], intDigits, out + intDigits);
+        WriteDigits(WriteDigits(scaled, decimals, end), intDigits, out + intDigits);
     } else {
         WriteDigits(scaled, intDigits, out + intDigits);
     }
     return true;
 }
 
+// floor(2^64 (1/2 - 1/(2 10^g))) for g = 1 .. 17: the fraction of x 10^decimals
+// from which it rounds up when g digits of the 18 lie beyond the decimals
+// (18 digits to nearest, then halves away from zero).
+constexpr auto MakeHalfThresholds() {
+    struct Table {
+        std::uint64_t v[18];
+    } t{};
+    for (int g = 1; g < 18; ++g)
+        t.v[g] =
+            (std::uint64_t(1) << 63) - ((std::uint64_t(1) << 63) + kUPow10.v[g] - 1) / kUPow10.v[g];
+    return t;
+}
+constexpr auto kHalfThresholds = MakeHalfThresholds();
+
+// NumToStr for the values grids hold, decided on the exact value: x 10^decimals
+// = m 5^decimals 2^(q + decimals), whose whole part I has `keep` <= 17 digits and
+// whose fraction, to 64 bits, says whether the 18 digits round I up (the
+// fraction beyond the threshold above; a fraction within a few units of it,
+// or an I of nines that could carry into a new digit, is left to the other
+// paths, as are values below 1 unit of the last decimal and from 10^17 units).
+// Writes the text to `out`; its length, or 0 when the value is left.
+template <int kDecimals>
+[[gnu::always_inline]] inline std::size_t ExactNumToStrWith(int decimals, long double x,
+                                                            char* out) {
+    if constexpr (kDecimals >= 0) decimals = kDecimals;
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &x, sizeof bytes);
+    std::uint64_t m;
+    std::memcpy(&m, bytes, sizeof m);
+    const int biased = (bytes[8] | (bytes[9] << 8)) & 0x7fff;
+    if (!(m >> 63)) return 0;                         // zero, subnormal or unnormal
+    const int shift = 16383 + 63 - biased - decimals; // x 10^d = m 5^d / 2^shift
+    if (shift < 1 || shift > 105) return 0;
+    const unsigned __int128 p = static_cast<unsigned __int128>(m) * kPow5.v[decimals];
+    const unsigned __int128 whole = p >> shift;
+    constexpr std::uint64_t kLimit = 100000000000000000ULL; // 10^17
+    if (whole == 0 || whole >= kLimit) return 0;
+    const auto I = static_cast<std::uint64_t>(whole);
+    const int keep = DecimalLength(I);
+    if (I == kUPow10.v[keep] - 1) return 0;
+    const std::uint64_t fraction = shift >= 64 ? static_cast<std::uint64_t>(p >> (shift - 64))
+                                               : static_cast<std::uint64_t>(p) << (64 - shift);
+    const std::uint64_t threshold = kHalfThresholds.v[18 - keep];
+    std::uint64_t scaled = I;
+    if (fraction > threshold + 1)
+        ++scaled;
+    else if (fraction + 1 >= threshold)
+        return 0;
+    const bool negative = bytes[9] & 0x80;
+    const int intDigits = std::max(keep - decimals, 1);
+    char* const start = out;
+    if (negative) *out++ = '-';
+    if (decimals == 0) {
+        WriteDigits(scaled, intDigits, out + intDigits);
+        return static_cast<std::size_t>(out + intDigits - start);
+    }
+    char* const end = out + intDigits + 1 + decimals;
+    WriteDigits(WriteDigits(scaled, decimals, end), intDigits, out + intDigits);
+    out[intDigits] = '.';
+    return static_cast<std::size_t>(end - start);
+}
+
+// The counts of decimals the grids use most, known when compiled: their
+// digits are written without loops.
+std::size_t ExactNumToStr(int decimals, long double x, char* out) {
+    switch (decimals) {
+    case 3:
+        return ExactNumToStrWith<3>(decimals, x, out);
+    case 4:
+        return ExactNumToStrWith<4>(decimals, x, out);
+    case 10:
+        return ExactNumToStrWith<10>(decimals, x, out);
+    default:
+        return ExactNumToStrWith<-1>(decimals, x, out);
+    }
+}
+
 } // namespace
 
 std::string NumToStr(int decimals, long double x) {
-    if (!std::isfinite(x)) return NonFiniteText(x);
     decimals = std::max(decimals, 0);
+    // The exact path takes only finite values, read from their bits (x lies
+    // in memory already: loading it into the x87 first would wait for it).
+    if (decimals <= 18) {
+        char text[40];
+        if (const std::size_t length = ExactNumToStr(decimals, x, text)) return {text, length};
+    }
+    if (!std::isfinite(x)) return NonFiniteText(x);
     if (std::string text; decimals <= 18 && FastNumToStr(decimals, x, text)) return text;
     return numbers_detail::NumToStrDigitByDigit(decimals, x);
 }

@@ -25,15 +25,17 @@
 
 // How large work is split: from minItems items on, into at most `workers`
 // parts (0: one per core the process may run on); work made on every core and
-// taken in order is made `window` items at a time (ProduceInOrder). A file is
-// read and its lines split blockBytes at a time. Tests lower minItems to split
+// taken in order is made `window` items at a time (ProduceInOrder, the lines
+// of a large save). A file is read and its lines split blockBytes at a time
+// (one buffer of that size, reused: a buffer the size of the file would be
+// fresh memory the kernel must clear first). Tests lower minItems to split
 // small grids, the window to cut them into several, and blockBytes to cut
 // small files into several blocks.
 struct ParallelPolicy {
     std::size_t minItems = 50000;
     std::size_t minItemsPerPart = 10000;
     int workers = 0;
-    std::size_t blockBytes = std::size_t(64) << 20;
+    std::size_t blockBytes = std::size_t(8) << 20;
     std::size_t window = std::size_t(1) << 17;
 };
 ParallelPolicy& CurrentParallelPolicy();
@@ -63,7 +65,9 @@ inline std::size_t PartBegin(std::size_t items, int parts, int part) {
 }
 
 // Runs part(0) .. part(parts - 1), part 0 on the calling thread, the others
-// on threads of their own, and waits for all.
+// on threads of their own, and waits for all. The threads are kept from call
+// to call (a call made while another runs, or from a part, makes its own); a
+// part none has begun by the end of part 0 runs on the calling thread.
 void RunParts(int parts, const std::function<void(int)>& part);
 
 // Parts that stop at their first failure and leave the rest to the first
@@ -71,6 +75,41 @@ void RunParts(int parts, const std::function<void(int)>& part);
 // notes its row (the lowest one stays), and a part stops once a row before
 // the one it stands at has failed.
 void NoteFailedRow(std::atomic<int>& firstFailed, int row);
+
+// Work cut finer than into one share per part: `runs` runs, each part taking
+// the next run no part has taken yet, so that a part held up (by another
+// program on its core, by fresh memory the kernel is slow to hand out)
+// leaves the rest of its share to the others. RunsFor says how many runs
+// `items` items are cut into for `parts` parts (1 for one part); RunInRuns
+// runs work(run) for every run, taken in increasing order; once a run has
+// thrown, the runs after it are left undone, and the exception of the first
+// failing run (in run order) is rethrown. work must then only touch what
+// its run owns.
+int RunsFor(std::size_t items, int parts);
+
+template <typename Work> void RunInRuns(int parts, int runs, Work&& work) {
+    if (parts <= 1 || runs <= 1) {
+        for (int run = 0; run < runs; ++run)
+            work(run);
+        return;
+    }
+    std::atomic<int> next{0};
+    std::atomic<int> firstFailed{runs};
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(runs));
+    RunParts(parts, [&](int) {
+        for (int run; (run = next.fetch_add(1, std::memory_order_relaxed)) < runs;) {
+            if (run > firstFailed.load(std::memory_order_relaxed)) break;
+            try {
+                work(run);
+            } catch (...) {
+                errors[static_cast<std::size_t>(run)] = std::current_exception();
+                NoteFailedRow(firstFailed, run);
+            }
+        }
+    });
+    for (const std::exception_ptr& e : errors)
+        if (e) std::rethrow_exception(e);
+}
 
 // Items made on every core and taken in order on the calling thread: for work
 // whose rows are independent up to a step that must see them one after

@@ -455,10 +455,12 @@ std::string_view TextReader::readLines(std::size_t size) {
 }
 
 std::size_t TextReader::estimatedLineCount() {
-    if (!fill()) return 0;
-    const std::size_t seen = end_ - pos_;
+    // The first 64 KiB of the bytes held (the block readLines gave last, or
+    // the first chunk when nothing has been read) tell about the rest.
+    if (end_ == 0 && !fill()) return 0;
+    const std::size_t seen = std::min<std::size_t>(end_, std::size_t(1) << 16);
     const std::size_t lines =
-        static_cast<std::size_t>(std::count(buffer_ + pos_, buffer_ + end_, '\n')) + 1;
+        static_cast<std::size_t>(std::count(buffer_, buffer_ + seen, '\n')) + 1;
     const std::size_t size = std::max(size_, seen);
     const std::size_t estimate = lines * (size / seen) + lines * (size % seen) / seen + 1;
     // A file of n bytes holds at most n + 1 lines.
@@ -539,7 +541,7 @@ void TextLines::writeBytes(std::string_view bytes) {
 }
 
 void TextLines::endLine() {
-    buffer_ += "\r\n";
+    buffer_.append("\r\n", 2);
     ++line_;
     held();
 }

@@ -95,8 +95,9 @@ public:
     // bytes before a 0x1A (the reader is then at its end). Empty only at the
     // end. Valid until the reader is next used; read them with LineCursor.
     std::string_view readLines(std::size_t size);
-    // About how many lines the file has, from its size and the first block
-    // read; never more than the size allows (one line per byte, plus one).
+    // About how many lines the file has, from its size and the start of the
+    // block read last (of the first chunk before any); never more than the
+    // size allows (one line per byte, plus one).
     std::size_t estimatedLineCount();
 
 private:
@@ -168,6 +169,11 @@ public:
     std::string_view bytes() const { return buffer_; }
     // Room for `bytes` bytes in all (a hint).
     void reserve(std::size_t bytes) { buffer_.reserve(bytes); }
+    // Empties the lines, keeping their room, for lines from `firstLine` on.
+    void restart(long long firstLine) {
+        buffer_.clear();
+        line_ = firstLine_ = firstLine;
+    }
 
 protected:
     // Lines whose bytes are handed to full() once they reach `fullAt` bytes.
@@ -178,8 +184,7 @@ protected:
         if (buffer_.size() >= fullAt_) full();
     }
 
-    // In large blocks: the parts of a large file are built at once, and
-    // fresh memory is touched in huge pages.
+    // In large blocks (AllocateLarge): only what is written takes memory.
     std::basic_string<char, std::char_traits<char>, LargeBlockAllocator<char>> buffer_;
     long long line_;
 

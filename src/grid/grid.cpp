@@ -22,9 +22,8 @@ Grid::Grid(const Grid& other)
       current_(other.current_), cells_(other.cells_), pool_(other.pool_),
       poolGarbage_(other.poolGarbage_) {}
 
-void Grid::check(int col, int row) const {
-    if (col < 0 || col >= cols_ || row < 0 || row >= rows_)
-        throw std::out_of_range("Grid index out of range");
+void Grid::outOfRange() {
+    throw std::out_of_range("Grid index out of range");
 }
 
 std::string_view Grid::text(const Cell& c) const {
@@ -49,6 +48,11 @@ void Grid::releaseRange(std::size_t first, std::size_t last) {
     if (pool_.empty()) return;
     for (std::size_t i = first; i < last; ++i)
         release(cells_[i]);
+}
+
+void Grid::dropCells(std::size_t size) {
+    std::fill(cells_.begin() + static_cast<std::ptrdiff_t>(size), cells_.end(), Cell{});
+    cells_.resize(size);
 }
 
 void Grid::put(Cell& c, std::string_view text, std::string& pool, unsigned char marker) {
@@ -92,13 +96,7 @@ void Grid::compactPool() {
     poolGarbage_ = 0;
 }
 
-std::string_view Grid::cell(int col, int row) const {
-    check(col, row);
-    return text(cells_[index(col, row)]);
-}
-
-void Grid::setCell(int col, int row, std::string_view text) {
-    check(col, row);
+void Grid::setCellSlowly(int col, int row, std::string_view text) {
     store(cells_[index(col, row)], text);
     compactPool();
     if (!quiet()) listener_->cellsChanged(col, row, col, row);
@@ -117,10 +115,14 @@ void Grid::setRowCount(int rows) {
     }
     if (!quiet()) listener_->rowsAboutToBeRemoved(rows, old - 1);
     releaseRange(index(0, rows), cells_.size());
-    cells_.resize(index(0, rows));
-    // Give back the memory of a large table that was cut down (an import, then a clear).
-    if (cells_.capacity() > (1u << 20) && cells_.capacity() > 4 * cells_.size())
-        cells_.shrink_to_fit();
+    if (const std::size_t size = index(0, rows);
+        cells_.capacity() > (1u << 20) && cells_.capacity() > 4 * size) {
+        // Give back the memory of a large table that was cut down (an import, then a clear).
+        decltype(cells_) kept(cells_.begin(), cells_.begin() + static_cast<std::ptrdiff_t>(size));
+        cells_.swap(kept);
+    } else {
+        dropCells(size);
+    }
     rows_ = rows;
     compactPool();
     if (!quiet()) listener_->rowsRemoved(rows, old - 1);
@@ -164,7 +166,8 @@ void Grid::removeRow(int row) {
     if (!quiet()) listener_->rowsAboutToBeRemoved(row, row);
     const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(index(0, row));
     releaseRange(index(0, row), index(0, row + 1));
-    cells_.erase(first, first + cols_);
+    std::copy(first + cols_, cells_.end(), first);
+    dropCells(cells_.size() - static_cast<std::size_t>(cols_));
     --rows_;
     compactPool();
     if (!quiet()) listener_->rowsRemoved(row, row);
@@ -241,11 +244,15 @@ Grid::PartWriter::PartWriter(Grid& grid, int first, int end)
     : grid_(&grid), first_(std::clamp(first, 0, grid.rows_)),
       end_(std::clamp(end, first_, grid.rows_)) {}
 
-Grid::Cell& Grid::PartWriter::at(int col, int row) const {
-    if (row < first_ || row >= end_)
-        throw std::out_of_range("Grid::PartWriter row outside its run");
-    grid_->check(col, row);
-    return grid_->cells_[grid_->index(col, row)];
+void Grid::PartWriter::prepare() {
+    prepared_ = true;
+    if (end_ > first_)
+        PrepareForWriting(grid_->cells_.data() + grid_->index(0, first_),
+                          (grid_->index(0, end_) - grid_->index(0, first_)) * sizeof(Cell));
+}
+
+void Grid::PartWriter::outsideRun() {
+    throw std::out_of_range("Grid::PartWriter row outside its run");
 }
 
 std::string_view Grid::PartWriter::cell(int col, int row) const {
@@ -256,8 +263,7 @@ std::string_view Grid::PartWriter::cell(int col, int row) const {
     return {pool_.data() + offset, pooledSize(c)};
 }
 
-void Grid::PartWriter::setCell(int col, int row, std::string_view text) {
-    Cell& c = at(col, row);
+void Grid::PartWriter::setCellSlowly(Cell& c, int col, int row, std::string_view text) {
     if (c.bytes[0] == kPooled || c.bytes[0] == kPartPooled) garbage_ += pooledSize(c);
     put(c, text, pool_, kPartPooled);
     if (c.bytes[0] == kPartPooled) pooled_.push_back(grid_->index(col, row));

@@ -43,6 +43,7 @@
 //   (PartWriter::cell, on its thread); the other cells read as before, from
 //   any thread (the inputs beside the results, say). Nothing else changes
 //   the grid meanwhile, and merge() follows, also after an error.
+#include "core/bytes.h"
 #include "core/memory.h"
 
 #include <cstdint>
@@ -91,8 +92,22 @@ public:
     // Number of fixed rows: 1 with a fixed heading row, else 0.
     int fixedRows() const { return fixedHeading_ ? 1 : 0; }
 
-    std::string_view cell(int col, int row) const;
-    void setCell(int col, int row, std::string_view text);
+    std::string_view cell(int col, int row) const {
+        check(col, row);
+        const Cell& c = cells_[index(col, row)];
+        if (c.bytes[0] <= kInline) return inlineText(c);
+        return text(c);
+    }
+    void setCell(int col, int row, std::string_view text) {
+        check(col, row);
+        Cell& c = cells_[index(col, row)];
+        // The usual write, a short text over a short text with nobody to tell:
+        // nothing to release, compact or report.
+        if (text.size() <= kInline && c.bytes[0] <= kInline && quiet())
+            putInline(c, text);
+        else
+            setCellSlowly(col, row, text);
+    }
 
     // Empties every cell of rows first..last (clamped to the grid).
     void clearRows(int first, int last);
@@ -147,10 +162,27 @@ private:
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) +
                static_cast<std::size_t>(col);
     }
-    void check(int col, int row) const;
+    void check(int col, int row) const {
+        if (static_cast<unsigned>(col) >= static_cast<unsigned>(cols_) ||
+            static_cast<unsigned>(row) >= static_cast<unsigned>(rows_))
+            outOfRange();
+    }
+    [[noreturn]] static void outOfRange();
+    static std::string_view inlineText(const Cell& c) {
+        return {reinterpret_cast<const char*>(c.bytes + 1), c.bytes[0]};
+    }
     std::string_view text(const Cell& c) const;
+    // A text of up to kInline bytes into c (it may lie in c itself).
+    static void putInline(Cell& c, std::string_view text) {
+        const std::size_t n = text.size();
+        CopyShort(reinterpret_cast<char*>(c.bytes + 1), text.data(), n);
+        c.bytes[0] = static_cast<unsigned char>(n);
+    }
+    void setCellSlowly(int col, int row, std::string_view text);
     void release(const Cell& c);
     void releaseRange(std::size_t first, std::size_t last);
+    // Cuts the table to `size` cells, clearing the cells dropped.
+    void dropCells(std::size_t size);
     void store(Cell& c, std::string_view text);
     static std::size_t pooledSize(const Cell& c);
     // Writes `text` into c; a long text is appended to `pool` and marked `marker`.
@@ -163,7 +195,9 @@ private:
     int rows_;
     bool fixedHeading_;
     int current_;
-    std::vector<Cell, LargeBlockAllocator<Cell>> cells_;
+    // Past its end the table's memory holds zeros (dropped cells are cleared),
+    // so new rows are empty without a write.
+    std::vector<Cell, ZeroedBlockAllocator<Cell>> cells_;
     std::string pool_;
     std::size_t poolGarbage_ = 0;
     GridListener* listener_ = nullptr;
@@ -183,11 +217,27 @@ public:
     int end() const { return end_; }
     // As Grid::cell / setCell, for the rows of this writer (std::out_of_range outside them).
     std::string_view cell(int col, int row) const;
-    void setCell(int col, int row, std::string_view text);
+    void setCell(int col, int row, std::string_view text) {
+        if (!prepared_) prepare();
+        Cell& c = at(col, row);
+        if (text.size() <= kInline && c.bytes[0] <= kInline)
+            putInline(c, text); // a short text over a short one: no pool involved
+        else
+            setCellSlowly(c, col, row, text);
+    }
 
 private:
     friend class Grid;
-    Cell& at(int col, int row) const;
+    Cell& at(int col, int row) const {
+        if (row < first_ || row >= end_) outsideRun();
+        grid_->check(col, row);
+        return grid_->cells_[grid_->index(col, row)];
+    }
+    [[noreturn]] static void outsideRun();
+    void setCellSlowly(Cell& c, int col, int row, std::string_view text);
+    // Before the first write, on the writer's thread: the memory of its rows
+    // mapped for writing (PrepareForWriting), fresh pages cleared on this core.
+    void prepare();
 
     Grid* grid_;
     int first_;
@@ -195,4 +245,5 @@ private:
     std::string pool_;                // the long texts written, until the merge
     std::vector<std::size_t> pooled_; // cells given a text of pool_ (some overwritten since)
     std::size_t garbage_ = 0;         // bytes of long texts overwritten
+    bool prepared_ = false;
 };

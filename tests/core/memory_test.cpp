@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,4 +44,21 @@ TEST(AvailableMemory, TheKernelsFigureWithinTheControlGroup) {
     const double available = static_cast<double>(AvailableMemory());
     EXPECT_GE(available, expected * 0.9 - (64 << 20));
     EXPECT_LE(available, expected * 1.1 + (64 << 20));
+}
+
+// The tables that count on empty memory get it: a large block from the
+// kernel, a small one cleared (also when the heap hands back a used one); a
+// block prepared for writing keeps what it holds.
+TEST(LargeBlocks, ZeroedWhenAskedAndKeptWhenPrepared) {
+    for (const std::size_t bytes : {std::size_t(1000), (std::size_t(3) << 20) + 5}) {
+        void* used = AllocateLarge(bytes);
+        std::memset(used, 0xA5, bytes);
+        FreeLarge(used, bytes);
+        auto* p = static_cast<unsigned char*>(AllocateLargeZeroed(bytes));
+        EXPECT_TRUE(std::all_of(p, p + bytes, [](unsigned char c) { return c == 0; })) << bytes;
+        std::memset(p, 0x5A, bytes);
+        PrepareForWriting(p + 1, bytes - 2);
+        EXPECT_TRUE(std::all_of(p, p + bytes, [](unsigned char c) { return c == 0x5A; })) << bytes;
+        FreeLarge(p, bytes);
+    }
 }

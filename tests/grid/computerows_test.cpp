@@ -93,6 +93,57 @@ TEST(ComputeRows, AnErrorEndsTheRunAtItsRowWithTheRowsBeforeWrittenAndTheRestEmp
     }
 }
 
+// The fault flags are checked after a group of rows: a fault anywhere in many
+// rows still ends the run at its own row, with its own error, whether it
+// leaves its results finite or not, also next to a bad cell further on or
+// before it, at the ends of a group and in the middle of one.
+TEST(ComputeRows, AFaultAmongManyRowsEndsTheRunAtItsOwnRow) {
+    // y = -1 raises an invalid operation but returns finite results; y = -2
+    // returns a NaN; y = -3 throws an error of its own.
+    const auto convert = [](const Pair& v) {
+        if (v[1] == -3) throw AppError("row of its own");
+        volatile long double root = std::sqrt(v[1]);
+        return Pair{v[0] / 2, v[1] == -2 ? root : v[1]};
+    };
+    struct Case {
+        int faultRow;
+        const char* y;
+        int badCellRow; // 0: none
+        int failingRow;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1, "-1", 0, 1, "Invalid floating point operation"},
+        {16, "-1", 0, 16, "Invalid floating point operation"},
+        {17, "-2", 0, 17, "Invalid floating point operation"},
+        {23, "-3", 0, 23, "row of its own"},
+        {40, "-1", 0, 40, "Invalid floating point operation"},
+        {20, "-1", 25, 20, "Invalid floating point operation"},
+        {25, "-2", 20, 20, "'x' is not a valid floating point value"},
+        {0, "", 33, 33, "'x' is not a valid floating point value"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<std::string>> rows;
+        for (int r = 1; r <= 40; ++r)
+            rows.push_back({"P" + std::to_string(r), r == c.badCellRow ? "x" : "4",
+                            r == c.faultRow ? c.y : "8"});
+        const Grid input = DataGrid(rows);
+        Grid output(3);
+        try {
+            ComputeRows<2, 2>(input, output, {1, 3}, convert);
+            ADD_FAILURE() << c.message;
+        } catch (const AppError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message) << c.failingRow;
+        }
+        for (int r = 1; r <= 40; ++r) {
+            const std::vector<std::string> expected =
+                r < c.failingRow ? std::vector<std::string>{"P" + std::to_string(r), "2.0", "8.000"}
+                                 : std::vector<std::string>{"", "", ""};
+            EXPECT_EQ(CellRow(output, r), expected) << c.failingRow << " row " << r;
+        }
+    }
+}
+
 TEST(ComputeRows, NoNanOrInfinityReachesACell) {
     const Grid input = DataGrid({{"A", "1", "1"}});
     Grid output(3);

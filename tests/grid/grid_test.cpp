@@ -71,6 +71,23 @@ TEST(Grid, ShortAndLongTextsSurviveRowMoves) {
     EXPECT_EQ(g.cell(0, 3), kLong);
 }
 
+// A short text taken from the very cell it replaces, at any offset and of
+// any length (the bytes overlap), directly and through a part writer.
+TEST(Grid, AShortTextFromTheCellItReplaces) {
+    const std::string full = "abcdefghijklmno"; // the most a cell holds inline
+    for (std::size_t from = 0; from <= full.size(); ++from)
+        for (std::size_t length = 0; from + length <= full.size(); ++length) {
+            Grid g(1, 3);
+            g.setCell(0, 1, full);
+            g.setCell(0, 1, g.cell(0, 1).substr(from, length));
+            EXPECT_EQ(g.cell(0, 1), full.substr(from, length)) << from << " " << length;
+            g.setCell(0, 2, full);
+            Grid::PartWriter writer(g, 2, 3);
+            writer.setCell(0, 2, writer.cell(0, 2).substr(from, length));
+            EXPECT_EQ(writer.cell(0, 2), full.substr(from, length)) << from << " " << length;
+        }
+}
+
 TEST(Grid, RowCountGrowsEmptyAndShrinkDropsRows) {
     Grid g(2);
     g.setRowCount(5);
@@ -83,6 +100,39 @@ TEST(Grid, RowCountGrowsEmptyAndShrinkDropsRows) {
     EXPECT_EQ(g.cell(0, 3), "");
     g.setRowCount(0);
     EXPECT_EQ(g.rowCount(), 1);
+}
+
+// New rows are empty whatever the rows before them held: after a cut, a row
+// removed, a large table given back and taken again (a large table's memory
+// comes from the kernel and is not cleared again; what a cut drops is).
+TEST(Grid, RowsAddedAgainAreEmpty) {
+    for (const int rows : {5, 60000}) { // 60000 rows of 3 cells: a block of its own
+        Grid g(3, rows);
+        const auto fill = [&] {
+            for (int r = 1; r < g.rowCount(); ++r)
+                for (int c = 0; c < 3; ++c)
+                    g.setCell(c, r, r % 2 ? "x" : kLong);
+        };
+        const auto emptyFrom = [&](int first) {
+            for (int r = first; r < g.rowCount(); ++r)
+                for (int c = 0; c < 3; ++c)
+                    if (!g.cell(c, r).empty()) return false;
+            return true;
+        };
+        fill();
+        g.removeRow(1); // the rows move up; the last one's old place lies past the end
+        g.setRowCount(rows);
+        EXPECT_TRUE(emptyFrom(rows - 1)) << rows;
+        fill();
+        g.setRowCount(rows / 2 + 1);
+        g.setRowCount(rows);
+        EXPECT_TRUE(emptyFrom(rows / 2 + 1)) << rows;
+        fill();
+        g.setRowCount(2); // a large table's memory given back
+        g.setRowCount(rows);
+        EXPECT_TRUE(emptyFrom(2)) << rows;
+        EXPECT_EQ(g.cell(0, 1), "x");
+    }
 }
 
 TEST(Grid, OverwritingLongTextsKeepsThePoolSmall) {

@@ -1,7 +1,7 @@
 // Large grids are saved on every core: each part formats and encodes its rows
-// and the parts are written in order. The bytes, the refusal (the first
-// refused cell in row order, with its cell) and the untouched old file must be
-// those of one core. Small random grids are split here as large ones would be.
+// and the parts are written in order, a window of rows at a time. The bytes,
+// the refusal (the first refused cell in row order, with its cell) and the
+// untouched old file must be those of one core. Small random grids are split here as large ones would be.
 #include "core/parallel.h"
 #include "core/textfile.h"
 #include "grid/cellerror.h"
@@ -92,6 +92,13 @@ TEST(PointFileSplit, SavesTheBytesAndTheRefusalOfOneCore) {
         const Saved got = Save({.minItems = 1, .minItemsPerPart = 1, .workers = 2 + trial % 7},
                                grid, writer, trailer);
         ASSERT_EQ(got, expected) << "trial " << trial << ", " << rows << " rows";
+        // A window of rows at a time (one written while the next is formatted): the same.
+        const ParallelPolicy windows{.minItems = 1,
+                                     .minItemsPerPart = 1,
+                                     .workers = 2 + trial % 5,
+                                     .window = 1 + std::size_t(trial) * 7 % 61};
+        ASSERT_EQ(Save(windows, grid, writer, trailer), expected)
+            << "trial " << trial << ", windows of " << windows.window;
         if (expected.error == "none") {
             ASSERT_NE(expected.bytes, "old\r\n");
         } else {
