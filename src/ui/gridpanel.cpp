@@ -81,7 +81,7 @@ void GridButtons::run(RowCommand command) {
 // ---------------------------------------------------------------- GridPanel
 
 namespace {
-// The spec with one of its switches on.
+// The grid description with one of its switches on.
 StringGridSpec With(StringGridSpec spec, bool StringGridSpec::*setting) {
     spec.*setting = true;
     return spec;
